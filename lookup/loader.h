@@ -1,0 +1,51 @@
+#pragma once
+// The result loader: fills the result list from one statement, a row per record.
+#include "codedb/codedb.h"
+#include "lookup/runtime_error.h"
+#include "lookup/text.h"
+
+namespace lookup {
+
+// What a loader run needs of the result list. Each operation has taken effect
+// before it returns. A run can be superseded by a newer one: from then on its
+// operations are dropped and the run stops at its next record.
+class ResultSink {
+ public:
+  virtual ~ResultSink() = default;
+  virtual void Clear() = 0;
+  virtual int AppendRow() = 0;  // index of the new row, the row count before it
+  virtual void SetCellText(int row, int column, const Text& text) = 0;
+  virtual bool Superseded() const = 0;
+};
+
+// The search box's current text, read afresh on every call.
+class SearchTextSource {
+ public:
+  virtual ~SearchTextSource() = default;
+  virtual Text SearchText() = 0;
+};
+
+inline constexpr int kCodeColumn = 0;
+inline constexpr int kNameColumn = 1;
+
+// "select * from babm"
+Text LoadAllStatement();
+// The search statement for one search text; single quotes in it are doubled so
+// that typed text can never end the literal.
+Text SearchStatement(const Text& first_insertion, const Text& second_insertion);
+
+struct ResultRow {
+  Text code;
+  Text name;
+};
+
+// The row rule: the display code and the name of the current record. Ends the
+// program with the runtime error stop when a column does not hold text.
+ResultRow ReadRow(codedb::CodeDatabase& db, codedb::RecordsetHandle handle, Routine routine);
+
+// The load-all routine: every record of the code table, in recordset order.
+void LoadAll(codedb::CodeDatabase& db, ResultSink& sink);
+// The search routine: the records whose name1 or jx contains the search text.
+void Search(codedb::CodeDatabase& db, ResultSink& sink, SearchTextSource& search_text);
+
+}  // namespace lookup

@@ -1,0 +1,29 @@
+#pragma once
+// Text as the program holds it: GB18030 bytes, which are code page 936 bytes for
+// every character code page 936 has. Converted only where a Unicode interface
+// (the ODBC driver, the window toolkit) is met, so no character is ever lost.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lookup {
+
+// An absent text and the empty text are the same value.
+using Text = std::string;
+
+// A byte that starts a double-byte character. GB18030's four-byte characters
+// are two such pairs, so stepping two bytes from a lead byte steps over them too.
+constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// Position of the last occurrence of the single-byte character c that is a
+// character of its own (never the trail byte of a double-byte one), or npos.
+std::size_t FindLastSingleByteChar(std::string_view text, char c);
+
+// GB18030 -> UTF-8. Bytes that form no character become U+FFFD.
+std::string ToUtf8(std::string_view text);
+
+// UTF-8 -> GB18030. Every Unicode character has a GB18030 form; malformed
+// UTF-8 sequences become '?'.
+Text FromUtf8(std::string_view utf8);
+
+}  // namespace lookup

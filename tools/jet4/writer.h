@@ -1,0 +1,64 @@
+#pragma once
+// Writes a new Jet 4 (Access 2000 format) database file.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace jet4 {
+
+enum class ColumnType {
+  Text,         // size: 1..255 characters
+  Memo,         // long text
+  Byte,
+  Integer,      // 16 bit
+  LongInteger,  // 32 bit
+  Single,
+  Double,
+  DateTime,
+  YesNo,
+  Binary,       // size: 1..255 bytes
+  OleObject,    // long binary
+};
+
+struct Column {
+  std::string name;
+  ColumnType type = ColumnType::Text;
+  int size = 255;  // Text and Binary only
+};
+
+struct Null {};
+
+struct DateTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// A cell: NULL, UTF-8 text, a whole number, a real, a truth value, bytes or a date.
+using Value = std::variant<Null, std::string, std::int64_t, double, bool, std::vector<std::uint8_t>,
+                           DateTime>;
+using Row = std::vector<Value>;
+
+struct Table {
+  std::string name;
+  std::vector<Column> columns;
+  std::vector<Row> rows;
+};
+
+class WriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the tables to a new file at path: to a temporary file beside it, then
+// renamed, so a failure leaves no partial file. Throws WriteError with a message
+// that names the table, row and column for a value that does not fit.
+// The same tables always give the same bytes.
+void WriteDatabase(const std::string& path, const std::vector<Table>& tables);
+
+}  // namespace jet4
