@@ -1,0 +1,203 @@
+#include "codedb/codedb.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "codedb/brackets.h"
+#include "codedb/odbc_handle.h"
+#include "codedb/recordset.h"
+
+namespace codedb {
+namespace {
+
+constexpr SQLULEN kLoginTimeoutSeconds = 15;
+constexpr SQLULEN kStatementTimeoutSeconds = 15;
+
+// An open connection with the environment it lives in.
+struct Connection {
+  OdbcHandle environment;
+  OdbcHandle dbc;
+  char identifier_quote = '"';
+  ~Connection() {
+    if (dbc) SQLDisconnect(dbc.get());
+  }
+};
+
+std::unique_ptr<Connection> Connect(const Text& connection_string, bool read_only, bool no_prompt) {
+  auto connection = std::make_unique<Connection>();
+  connection->environment = OdbcHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+  if (!connection->environment) return nullptr;
+  SQLSetEnvAttr(connection->environment.get(), SQL_ATTR_ODBC_VERSION,
+                reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  OdbcHandle dbc(SQL_HANDLE_DBC, connection->environment.get());
+  if (!dbc) return nullptr;
+  SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+  if (read_only) {
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_ACCESS_MODE,
+                      reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+  }
+  // The driver speaks UTF-8. Without a window there is nothing to prompt in,
+  // so a missing file or driver fails at once either way.
+  std::string utf8 = lookup::ToUtf8(connection_string);
+  const SQLRETURN rc = SQLDriverConnect(
+      dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLSMALLINT>(utf8.size()),
+      nullptr, 0, nullptr, no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
+  if (!SQL_SUCCEEDED(rc)) return nullptr;  // dbc is freed unconnected
+  connection->dbc = std::move(dbc);
+  SQLCHAR quote[8] = {};
+  SQLSMALLINT length = 0;
+  if (SQL_SUCCEEDED(SQLGetInfo(connection->dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote,
+                               &length)) &&
+      length == 1) {
+    connection->identifier_quote = static_cast<char>(quote[0]);
+  }
+  return connection;
+}
+
+// Sets a statement attribute the driver may decline: the result is read whole
+// into memory anyway, so a declined cursor or time-out changes no answer.
+void RequestStatementAttribute(SQLHSTMT statement, SQLINTEGER attribute, SQLULEN value) {
+  SQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
+}
+
+std::unique_ptr<Recordset> Execute(const Connection& connection, const Text& statement_text,
+                                   const std::atomic<bool>& abort) {
+  OdbcHandle statement(SQL_HANDLE_STMT, connection.dbc.get());
+  if (!statement) return nullptr;
+  RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);
+  RequestStatementAttribute(statement.get(), SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY);
+  RequestStatementAttribute(statement.get(), SQL_ATTR_QUERY_TIMEOUT, kStatementTimeoutSeconds);
+  SQLUSMALLINT row_status = SQL_ROW_SUCCESS;
+  SQLSetStmtAttr(statement.get(), SQL_ATTR_ROW_STATUS_PTR, &row_status, 0);
+
+  std::string utf8 = lookup::ToUtf8(TranslateBrackets(statement_text, connection.identifier_quote));
+  if (!SQL_SUCCEEDED(SQLPrepare(statement.get(), reinterpret_cast<SQLCHAR*>(utf8.data()),
+                                static_cast<SQLINTEGER>(utf8.size()))) ||
+      !SQL_SUCCEEDED(SQLExecute(statement.get()))) {
+    return nullptr;
+  }
+  auto recordset = Recordset::ReadAll(statement.get(), row_status, abort);
+  SQLFreeStmt(statement.get(), SQL_CLOSE);
+  return recordset;
+}
+
+// Handles carry their slot in the low bits and a serial number above, so a
+// handle whose recordset was closed never names a later one in the same slot.
+constexpr int kSlotBits = 5;
+static_assert(kRecordsetSlots < (1 << kSlotBits));
+
+}  // namespace
+
+struct CodeDatabase::State {
+  struct Slot {
+    RecordsetHandle handle = 0;
+    std::unique_ptr<Recordset> recordset;
+  };
+
+  std::mutex mutex;
+  std::atomic<bool> closing{false};  // asks a running OpenTable to give up
+  std::unique_ptr<Connection> connection;
+  std::array<Slot, kRecordsetSlots> slots;
+  std::uint32_t serial = 0;
+
+  Slot* FindSlot(RecordsetHandle handle) {
+    const std::uint32_t index = (handle & ((1u << kSlotBits) - 1)) - 1;
+    if (handle == 0 || index >= slots.size() || slots[index].handle != handle) return nullptr;
+    return &slots[index];
+  }
+
+  Recordset* Find(RecordsetHandle handle) {
+    Slot* slot = FindSlot(handle);
+    return slot == nullptr ? nullptr : slot->recordset.get();
+  }
+
+  void CloseAll() {
+    for (Slot& slot : slots) slot = Slot{};
+  }
+};
+
+CodeDatabase::CodeDatabase() : state_(std::make_unique<State>()) {}
+
+CodeDatabase::~CodeDatabase() { CloseDatabase(); }
+
+bool CodeDatabase::OpenAccessFile(const Text& path, bool read_only, bool no_prompt) {
+  return NewOpenDatabase(AccessConnectionString(path), read_only, no_prompt);
+}
+
+bool CodeDatabase::NewOpenDatabase(const Text& connection_string, bool read_only, bool no_prompt) {
+  std::unique_ptr<Connection> connection = Connect(connection_string, read_only, no_prompt);
+  if (!connection) return false;
+  state_->closing = true;
+  std::lock_guard lock(state_->mutex);
+  state_->closing = false;
+  state_->CloseAll();
+  state_->connection = std::move(connection);
+  return true;
+}
+
+void CodeDatabase::CloseDatabase() {
+  state_->closing = true;
+  std::lock_guard lock(state_->mutex);
+  state_->closing = false;
+  state_->CloseAll();
+  state_->connection.reset();
+}
+
+RecordsetHandle CodeDatabase::OpenTable(const Text& statement) {
+  if (statement.empty()) return 0;
+  std::lock_guard lock(state_->mutex);
+  if (!state_->connection) return 0;
+  State::Slot* free_slot = nullptr;
+  std::uint32_t index = 0;
+  for (; index < state_->slots.size(); ++index) {
+    if (!state_->slots[index].recordset) {
+      free_slot = &state_->slots[index];
+      break;
+    }
+  }
+  if (free_slot == nullptr) return 0;
+  std::unique_ptr<Recordset> recordset = Execute(*state_->connection, statement, state_->closing);
+  if (!recordset) return 0;
+  recordset->MoveFirst();
+  state_->serial = (state_->serial + 1) & ((1u << (32 - kSlotBits)) - 1);
+  if (state_->serial == 0) state_->serial = 1;
+  free_slot->handle = (state_->serial << kSlotBits) | (index + 1);
+  free_slot->recordset = std::move(recordset);
+  return free_slot->handle;
+}
+
+void CodeDatabase::MoveFirst(RecordsetHandle handle) {
+  std::lock_guard lock(state_->mutex);
+  if (Recordset* recordset = state_->Find(handle)) recordset->MoveFirst();
+}
+
+bool CodeDatabase::IsEOF(RecordsetHandle handle) {
+  std::lock_guard lock(state_->mutex);
+  Recordset* recordset = state_->Find(handle);
+  return recordset == nullptr || recordset->AtEnd();
+}
+
+FieldValue CodeDatabase::ReadColByName(RecordsetHandle handle, const Text& column_name) {
+  std::lock_guard lock(state_->mutex);
+  Recordset* recordset = state_->Find(handle);
+  if (recordset == nullptr) return Text{};
+  return recordset->Read(column_name);
+}
+
+void CodeDatabase::MoveNext(RecordsetHandle handle) {
+  std::lock_guard lock(state_->mutex);
+  if (Recordset* recordset = state_->Find(handle)) recordset->MoveNext();
+}
+
+void CodeDatabase::CloseTable(RecordsetHandle handle) {
+  std::lock_guard lock(state_->mutex);
+  if (handle == 0) {
+    state_->CloseAll();
+    return;
+  }
+  if (State::Slot* slot = state_->FindSlot(handle)) *slot = State::Slot{};
+}
+
+}  // namespace codedb

@@ -1,0 +1,43 @@
+#include "lookup/loader.h"
+
+namespace lookup {
+namespace {
+
+// Appends a row per record until the recordset ends or a newer run takes over.
+void FillRows(codedb::CodeDatabase& db, codedb::RecordsetHandle handle, ResultSink& sink,
+              Routine routine) {
+  while (!sink.Superseded() && !db.IsEOF(handle)) {
+    const int row = sink.AppendRow();
+    sink.SetCellText(row, kCodeColumn, ReadDisplayCode(db, handle, routine));
+    sink.SetCellText(row, kNameColumn, ReadName(db, handle, routine));
+    db.MoveNext(handle);
+  }
+}
+
+// Closes only the run's own recordset: closing "every recordset" after a
+// failed open would cut short another run that is filling the list.
+void CloseOwnRecordset(codedb::CodeDatabase& db, codedb::RecordsetHandle handle) {
+  if (handle != 0) db.CloseTable(handle);
+}
+
+}  // namespace
+
+void LoadAll(codedb::CodeDatabase& db, ResultSink& sink) {
+  const codedb::RecordsetHandle handle = db.OpenTable(LoadAllStatement());
+  db.MoveFirst(handle);
+  sink.Clear();
+  FillRows(db, handle, sink, Routine::LoadAll);
+  CloseOwnRecordset(db, handle);
+}
+
+void Search(codedb::CodeDatabase& db, ResultSink& sink, SearchTextSource& search_text) {
+  sink.Clear();
+  const Text first = search_text.SearchText();
+  const Text second = search_text.SearchText();
+  const codedb::RecordsetHandle handle = db.OpenTable(SearchStatement(first, second));
+  db.MoveFirst(handle);
+  FillRows(db, handle, sink, Routine::Search);
+  CloseOwnRecordset(db, handle);
+}
+
+}  // namespace lookup

@@ -34,14 +34,12 @@ Text LoadAllStatement();
 // that typed text can never end the literal.
 Text SearchStatement(const Text& first_insertion, const Text& second_insertion);
 
-struct ResultRow {
-  Text code;
-  Text name;
-};
-
-// The row rule: the display code and the name of the current record. Ends the
-// program with the runtime error stop when a column does not hold text.
-ResultRow ReadRow(codedb::CodeDatabase& db, codedb::RecordsetHandle handle, Routine routine);
+// The row rule, in two steps because the loader shows the code before it reads
+// the name. Both end the program with the runtime error stop when a column does
+// not hold text.
+// The display code: bm, followed by fm when fm is not empty.
+Text ReadDisplayCode(codedb::CodeDatabase& db, codedb::RecordsetHandle handle, Routine routine);
+Text ReadName(codedb::CodeDatabase& db, codedb::RecordsetHandle handle, Routine routine);
 
 // The load-all routine: every record of the code table, in recordset order.
 void LoadAll(codedb::CodeDatabase& db, ResultSink& sink);

@@ -14,6 +14,11 @@
 
 namespace lookup {
 
+struct ResultRow {
+  Text code;
+  Text name;
+};
+
 class ResultStore {
  public:
   // Supersedes every running run and returns the sink of the new one.
@@ -25,14 +30,16 @@ class ResultStore {
   // Grows by one on every Clear, so a reader can tell a refill from an append.
   std::uint64_t ClearCount() const;
 
-  // Called, outside the store's lock, after every change that took effect.
+  // Called after every change that took effect, on the thread that made it,
+  // outside the row lock. May be replaced or cleared at any time; once this
+  // returns, the old listener is not running and is never called again.
   void SetChangeListener(std::function<void()> listener);
 
  private:
   class RunSink;
-  bool Clear(std::uint64_t run);
-  int AppendRow(std::uint64_t run);
-  bool SetCellText(std::uint64_t run, int row, int column, const Text& text);
+  void Clear(std::uint64_t run);
+  int AppendRow(std::uint64_t run);  // -1 when the run is superseded
+  void SetCellText(std::uint64_t run, int row, int column, const Text& text);
   bool IsCurrent(std::uint64_t run) const;
   void Changed();
 
@@ -40,7 +47,8 @@ class ResultStore {
   std::uint64_t current_run_ = 0;  // the run whose operations take effect
   std::uint64_t clear_count_ = 0;
   std::vector<ResultRow> rows_;
-  std::function<void()> listener_;  // set before any run starts
+  std::mutex listener_mutex_;  // held while the listener runs, so clearing it waits
+  std::function<void()> listener_;
 };
 
 }  // namespace lookup

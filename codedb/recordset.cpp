@@ -1,0 +1,248 @@
+#include "codedb/recordset.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace codedb {
+namespace {
+
+using lookup::FieldValue;
+using Storage = Recordset::Storage;
+
+Storage StorageFor(SQLSMALLINT sql_type) {
+  switch (sql_type) {
+    case SQL_BIT:
+      return Storage::Bool;
+    case SQL_TINYINT:
+      return Storage::Byte;
+    case SQL_SMALLINT:
+      return Storage::Short;
+    case SQL_INTEGER:
+      return Storage::Int;
+    case SQL_REAL:
+      return Storage::Float;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+      return Storage::Double;
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+      return Storage::DateTime;
+    // The wide kinds too: a driver may report any text column as one of them.
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_BIGINT:
+      return Storage::Text;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+      return Storage::Bytes;
+    default:
+      return Storage::None;
+  }
+}
+
+// The C type a value is fetched as, and its size for the fixed-size kinds.
+struct Fetch {
+  SQLSMALLINT c_type;
+  std::size_t size;
+};
+
+Fetch FetchFor(Storage storage) {
+  switch (storage) {
+    case Storage::Bool:
+      return {SQL_C_BIT, sizeof(unsigned char)};
+    case Storage::Byte:
+      return {SQL_C_UTINYINT, sizeof(std::uint8_t)};
+    case Storage::Short:
+      return {SQL_C_SSHORT, sizeof(SQLSMALLINT)};
+    case Storage::Int:
+      return {SQL_C_SLONG, sizeof(SQLINTEGER)};
+    case Storage::Float:
+      return {SQL_C_FLOAT, sizeof(SQLREAL)};
+    case Storage::Double:
+      return {SQL_C_DOUBLE, sizeof(SQLDOUBLE)};
+    case Storage::DateTime:
+      return {SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)};
+    case Storage::Text:
+      return {SQL_C_CHAR, 0};
+    case Storage::Bytes:
+      return {SQL_C_BINARY, 0};
+    case Storage::None:
+      break;
+  }
+  return {SQL_C_DEFAULT, 0};
+}
+
+template <typename T>
+T Load(const char* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// Date-times outside 1 January 100 .. 31 December 9999 are held at those bounds.
+lookup::DateTime ClampedDateTime(const SQL_TIMESTAMP_STRUCT& ts) {
+  if (ts.year < 100) return {100, 1, 1, 0, 0, 0};
+  if (ts.year > 9999) return {9999, 12, 31, 23, 59, 59};
+  return {ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second};
+}
+
+FieldValue ZeroOf(Storage storage) {
+  switch (storage) {
+    case Storage::Bool:
+      return false;
+    case Storage::Byte:
+      return std::uint8_t{0};
+    case Storage::Short:
+      return std::int16_t{0};
+    case Storage::Int:
+      return std::int32_t{0};
+    case Storage::Float:
+      return 0.0f;
+    case Storage::Double:
+      return 0.0;
+    case Storage::DateTime:
+      return lookup::DateTime{};
+    case Storage::Bytes:
+      return lookup::Bytes{};
+    case Storage::Text:
+    case Storage::None:
+      break;
+  }
+  return lookup::Text{};
+}
+
+}  // namespace
+
+std::unique_ptr<Recordset> Recordset::ReadAll(SQLHSTMT statement, const SQLUSMALLINT& row_status,
+                                              const std::atomic<bool>& abort) {
+  auto recordset = std::unique_ptr<Recordset>(new Recordset());
+  if (!recordset->ReadColumns(statement)) return nullptr;
+  for (;;) {
+    const SQLRETURN rc = SQLFetch(statement);
+    if (rc == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(rc) || abort.load(std::memory_order_relaxed)) return nullptr;
+    if (row_status == SQL_ROW_DELETED) continue;
+    if (!recordset->ReadRow(statement)) return nullptr;
+  }
+  return recordset;
+}
+
+bool Recordset::ReadColumns(SQLHSTMT statement) {
+  SQLSMALLINT count = 0;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &count))) return false;
+  for (SQLSMALLINT number = 1; number <= count; ++number) {
+    SQLCHAR name[512] = {};
+    SQLSMALLINT name_length = 0;
+    SQLSMALLINT sql_type = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    if (!SQL_SUCCEEDED(SQLDescribeCol(statement, number, name, sizeof name, &name_length, &sql_type,
+                                      &size, &digits, &nullable))) {
+      return false;
+    }
+    const std::size_t length = std::min<std::size_t>(name_length, sizeof name - 1);
+    columns_.push_back(
+        {lookup::FromUtf8({reinterpret_cast<const char*>(name), length}), StorageFor(sql_type)});
+  }
+  return true;
+}
+
+bool Recordset::ReadRow(SQLHSTMT statement) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (!ReadCell(statement, static_cast<SQLUSMALLINT>(i + 1), columns_[i].storage)) return false;
+  }
+  ++record_count_;
+  return true;
+}
+
+bool Recordset::ReadCell(SQLHSTMT statement, SQLUSMALLINT number, Storage storage) {
+  const Fetch fetch = FetchFor(storage);
+  bool is_null = false;
+  if (storage == Storage::None) {
+    // Not fetched: such a column always reads as empty text.
+  } else if (fetch.size > 0) {
+    char value[sizeof(SQL_TIMESTAMP_STRUCT)] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement, number, fetch.c_type, value, sizeof value, &indicator))) {
+      return false;
+    }
+    is_null = indicator == SQL_NULL_DATA;
+    if (!is_null) data_.append(value, fetch.size);
+  } else {
+    // Long values arrive in pieces; a text piece ends with a terminator that is not data.
+    char piece[8192];
+    const std::size_t room = fetch.c_type == SQL_C_CHAR ? sizeof piece - 1 : sizeof piece;
+    for (;;) {
+      SQLLEN indicator = 0;
+      const SQLRETURN rc = SQLGetData(statement, number, fetch.c_type, piece, sizeof piece, &indicator);
+      if (rc == SQL_NO_DATA) break;
+      if (!SQL_SUCCEEDED(rc)) return false;
+      if (indicator == SQL_NULL_DATA) {
+        is_null = true;
+        break;
+      }
+      const bool whole = indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) <= room;
+      data_.append(piece, whole ? static_cast<std::size_t>(indicator) : room);
+      if (rc == SQL_SUCCESS || whole) break;
+    }
+  }
+  cell_end_.push_back(data_.size());
+  cell_null_.push_back(is_null);
+  return true;
+}
+
+FieldValue Recordset::Read(const lookup::Text& column_name) const {
+  if (AtEnd()) return lookup::Text{};
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].name == column_name) {
+      return Decode(position_ * columns_.size() + i, columns_[i].storage);
+    }
+  }
+  return lookup::Text{};
+}
+
+FieldValue Recordset::Decode(std::size_t cell, Storage storage) const {
+  if (cell_null_[cell]) return ZeroOf(storage);
+  const std::size_t begin = cell == 0 ? 0 : cell_end_[cell - 1];
+  const char* bytes = data_.data() + begin;
+  const std::size_t length = cell_end_[cell] - begin;
+  switch (storage) {
+    case Storage::Bool:
+      return Load<unsigned char>(bytes) != 0;
+    case Storage::Byte:
+      return Load<std::uint8_t>(bytes);
+    case Storage::Short:
+      return std::int16_t{Load<SQLSMALLINT>(bytes)};
+    case Storage::Int:
+      return std::int32_t{Load<SQLINTEGER>(bytes)};
+    case Storage::Float:
+      return Load<SQLREAL>(bytes);
+    case Storage::Double:
+      return Load<SQLDOUBLE>(bytes);
+    case Storage::DateTime:
+      return ClampedDateTime(Load<SQL_TIMESTAMP_STRUCT>(bytes));
+    case Storage::Text:
+      return lookup::FromUtf8({bytes, length});
+    case Storage::Bytes:
+      return lookup::Bytes(bytes, bytes + length);
+    case Storage::None:
+      break;
+  }
+  return lookup::Text{};
+}
+
+}  // namespace codedb

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codedb/codedb.h"
+#include "fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using codedb::CodeDatabase;
+using codedb::RecordsetHandle;
+using fixtures::G;
+using fixtures::kNull;
+using fixtures::T;
+using lookup::FieldKind;
+using lookup::FieldValue;
+
+std::string TextOf(const FieldValue& value) {
+  return lookup::ToUtf8(std::get<lookup::Text>(value));
+}
+
+class CodeDb : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = fixtures::WriteBabm(dir_.File("db1.mdb"),
+                                {{T("A01.000"), kNull, T("伤寒"), T("SH")},
+                                 {T("A01.000"), T("x001"), T("伤寒性肺炎"), T("SHXFY")},
+                                 {T("B05.900"), T(""), T("麻疹"), T("MZ")}});
+    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+  }
+
+  TempDir dir_;
+  std::string path_;
+  CodeDatabase db_;
+};
+
+TEST_F(CodeDb, WalksTheRecordsInOrder) {
+  const RecordsetHandle handle = db_.OpenTable("select * from babm");
+  ASSERT_NE(handle, 0u);
+  std::vector<std::string> codes;
+  for (; !db_.IsEOF(handle); db_.MoveNext(handle)) codes.push_back(TextOf(db_.ReadColByName(handle, "bm")));
+  EXPECT_EQ(codes, (std::vector<std::string>{"A01.000", "A01.000", "B05.900"}));
+  db_.MoveNext(handle);  // past the end stays past the end
+  EXPECT_TRUE(db_.IsEOF(handle));
+  db_.MoveFirst(handle);
+  EXPECT_FALSE(db_.IsEOF(handle));
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "name1")), "伤寒");
+  db_.CloseTable(handle);
+  EXPECT_TRUE(db_.IsEOF(handle));
+}
+
+TEST_F(CodeDb, ColumnReadsAreExactAndRepeatable) {
+  const RecordsetHandle handle = db_.OpenTable("select * from babm");
+  db_.MoveNext(handle);
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "fm")), "x001");
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "fm")), "x001");
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "name1")), "伤寒性肺炎");
+  // Column names are matched byte for byte.
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "FM")), "");
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "nosuch")), "");
+  db_.MoveFirst(handle);
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "fm")), "");  // NULL reads as empty text
+}
+
+TEST_F(CodeDb, FailuresAnswerZeroOrEmpty) {
+  EXPECT_EQ(db_.OpenTable(""), 0u);
+  EXPECT_EQ(db_.OpenTable("select * from babm where name1 like '%a"), 0u);
+  EXPECT_EQ(db_.OpenTable("select * from nosuchtable"), 0u);
+  EXPECT_EQ(db_.OpenTable("select * from babm where name1 like '%a''b%'"), 0u);
+  EXPECT_TRUE(db_.IsEOF(0));
+  EXPECT_TRUE(db_.IsEOF(12345));
+  EXPECT_EQ(TextOf(db_.ReadColByName(0, "bm")), "");
+  db_.MoveFirst(0);
+  db_.MoveNext(0);
+  db_.CloseTable(12345);
+  // The connection is still usable after all of that.
+  EXPECT_NE(db_.OpenTable("select * from babm"), 0u);
+}
+
+TEST_F(CodeDb, CloseTableZeroClosesEveryRecordset) {
+  const RecordsetHandle first = db_.OpenTable("select * from babm");
+  const RecordsetHandle second = db_.OpenTable("select * from babm where jx like '%SH%'");
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(first, second);
+  db_.CloseTable(0);
+  EXPECT_TRUE(db_.IsEOF(first));
+  EXPECT_TRUE(db_.IsEOF(second));
+  EXPECT_EQ(TextOf(db_.ReadColByName(first, "bm")), "");
+}
+
+TEST_F(CodeDb, ThirtyRecordsetsAtOnceAndNoMore) {
+  std::vector<RecordsetHandle> handles;
+  for (int i = 0; i < codedb::kRecordsetSlots; ++i) handles.push_back(db_.OpenTable("select * from babm"));
+  for (RecordsetHandle handle : handles) EXPECT_NE(handle, 0u);
+  EXPECT_EQ(db_.OpenTable("select * from babm"), 0u);
+  db_.CloseTable(handles[7]);
+  const RecordsetHandle reused = db_.OpenTable("select * from babm");
+  EXPECT_NE(reused, 0u);
+  // The closed handle does not name the recordset that took its slot.
+  EXPECT_NE(reused, handles[7]);
+  EXPECT_TRUE(db_.IsEOF(handles[7]));
+  EXPECT_FALSE(db_.IsEOF(reused));
+}
+
+TEST_F(CodeDb, CloseDatabaseEndsEveryRecordsetAndTheConnection) {
+  const RecordsetHandle handle = db_.OpenTable("select * from babm");
+  db_.CloseDatabase();
+  EXPECT_TRUE(db_.IsEOF(handle));
+  EXPECT_EQ(db_.OpenTable("select * from babm"), 0u);
+  db_.CloseDatabase();  // twice is harmless
+}
+
+TEST_F(CodeDb, FailedReopenKeepsTheOpenConnection) {
+  EXPECT_FALSE(db_.OpenAccessFile(dir_.File("missing.mdb"), true, true));
+  EXPECT_NE(db_.OpenTable("select * from babm"), 0u);
+}
+
+TEST(CodeDbOpen, MissingFileOrDriverFailsAtOnce) {
+  TempDir dir;
+  CodeDatabase db;
+  EXPECT_FALSE(db.OpenAccessFile(dir.File("db1.mdb"), true, true));
+  EXPECT_FALSE(db.NewOpenDatabase("ODBC;DBQ=" + dir.File("db1.mdb") + ";Driver={No Such Driver};", true, true));
+  EXPECT_EQ(db.OpenTable("select * from babm"), 0u);
+}
+
+TEST(CodeDbOpen, ConnectsWithTheFullConnectionString) {
+  TempDir dir;
+  const std::string path = fixtures::WriteBabm(dir.File("db1.mdb"), {{T("A"), kNull, T("n"), T("N")}});
+  CodeDatabase db;
+  // Leading "ODBC;" and a DefaultDir naming a directory that is not there.
+  ASSERT_TRUE(db.NewOpenDatabase("ODBC;DBQ=" + path + ";DefaultDir=C:\\Tools;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;", true, true));
+  const RecordsetHandle handle = db.OpenTable("select * from babm");
+  EXPECT_EQ(TextOf(db.ReadColByName(handle, "name1")), "n");
+}
+
+TEST(CodeDbOpen, PathWithChineseDirectory) {
+  TempDir dir;
+  const std::string utf8_path = dir.File("编码");
+  std::filesystem::create_directories(utf8_path);
+  const std::string path = fixtures::WriteBabm(utf8_path + "/db1.mdb", {{T("A"), kNull, T("n"), T("N")}});
+  CodeDatabase db;
+  EXPECT_TRUE(db.OpenAccessFile(G(path), true, true));
+}
+
+struct KindCase {
+  std::string name;
+  jet4::Column column;
+  jet4::Value value;
+  FieldValue expected;
+  FieldValue expected_for_null;
+};
+
+class ColumnKinds : public testing::TestWithParam<KindCase> {};
+
+TEST_P(ColumnKinds, FollowTheReportedSqlType) {
+  TempDir dir;
+  const std::string path = dir.File("kinds.mdb");
+  jet4::WriteDatabase(path, {jet4::Table{"t", {GetParam().column}, {{GetParam().value}, {kNull}}}});
+  CodeDatabase db;
+  ASSERT_TRUE(db.OpenAccessFile(path, true, true));
+  const RecordsetHandle handle = db.OpenTable("select * from t");
+  ASSERT_NE(handle, 0u);
+  EXPECT_EQ(db.ReadColByName(handle, "c"), GetParam().expected);
+  db.MoveNext(handle);
+  EXPECT_EQ(db.ReadColByName(handle, "c"), GetParam().expected_for_null);
+}
+
+using jet4::ColumnType;
+const std::string kMemo(100 * 1024, 'm');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnKinds,
+    testing::Values(
+        KindCase{"Text", {"c", ColumnType::Text, 255}, T("伤寒 "), G("伤寒 "), lookup::Text{}},
+        KindCase{"FullText", {"c", ColumnType::Text, 255}, T(std::string(255, 'x')),
+                 lookup::Text(255, 'x'), lookup::Text{}},
+        KindCase{"Memo", {"c", ColumnType::Memo}, T(kMemo), lookup::Text(kMemo), lookup::Text{}},
+        KindCase{"Byte", {"c", ColumnType::Byte}, jet4::Value{std::int64_t{200}}, std::uint8_t{200},
+                 std::uint8_t{0}},
+        KindCase{"Integer", {"c", ColumnType::Integer}, jet4::Value{std::int64_t{-300}},
+                 std::int16_t{-300}, std::int16_t{0}},
+        KindCase{"LongInteger", {"c", ColumnType::LongInteger}, jet4::Value{std::int64_t{70000}},
+                 std::int32_t{70000}, std::int32_t{0}},
+        KindCase{"Single", {"c", ColumnType::Single}, jet4::Value{2.5}, 2.5f, 0.0f},
+        KindCase{"Double", {"c", ColumnType::Double}, jet4::Value{-1.25}, -1.25, 0.0},
+        KindCase{"YesNo", {"c", ColumnType::YesNo}, jet4::Value{true}, true, false},
+        KindCase{"DateTime", {"c", ColumnType::DateTime}, jet4::Value{jet4::DateTime{2021, 3, 4, 5, 6, 7}},
+                 lookup::DateTime{2021, 3, 4, 5, 6, 7}, lookup::DateTime{}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
