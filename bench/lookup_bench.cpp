@@ -1,0 +1,150 @@
+// Load-all and search through the loader, against a bare unixODBC fetch loop
+// of the same statement on the same file. Prints ratios; asserts nothing.
+//
+// usage: lookup_bench FILE.mdb SEARCH_TEXT [--load-all-only]
+#include <sql.h>
+#include <sqlext.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codedb/codedb.h"
+#include "lookup/loader.h"
+#include "lookup/result_store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Median of several alternating runs, so a passing disturbance hits both sides alike.
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The reference: connect once, then execute and fetch every row reading the
+// four columns as text into fixed buffers, keeping nothing.
+class BareOdbc {
+ public:
+  explicit BareOdbc(const std::string& path) {
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+    std::string connection = "DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};";
+    connected_ = SQL_SUCCEEDED(SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()),
+                                                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+  }
+  ~BareOdbc() {
+    if (connected_) SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  }
+  bool connected() const { return connected_; }
+
+  std::size_t Fetch(const std::string& statement_utf8) {
+    SQLHSTMT stmt;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt);
+    std::string sql = statement_utf8;
+    std::size_t rows = 0;
+    if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS))) {
+      char buffer[1024];
+      SQLLEN indicator;
+      while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+        for (SQLUSMALLINT column = 1; column <= 4; ++column) {
+          SQLGetData(stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        }
+        ++rows;
+      }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return rows;
+  }
+
+ private:
+  SQLHENV env_ = SQL_NULL_HENV;
+  SQLHDBC dbc_ = SQL_NULL_HDBC;
+  bool connected_ = false;
+};
+
+class FixedText : public lookup::SearchTextSource {
+ public:
+  explicit FixedText(lookup::Text text) : text_(std::move(text)) {}
+  lookup::Text SearchText() override { return text_; }
+
+ private:
+  lookup::Text text_;
+};
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void Compare(const char* what, BareOdbc& bare, const std::string& statement_utf8,
+             const std::function<void()>& ours, std::size_t (*rows_listed)()) {
+  std::vector<double> bare_times, our_times;
+  std::size_t bare_rows = 0;
+  for (int i = 0; i < 5; ++i) {
+    bare_times.push_back(Seconds([&] { bare_rows = bare.Fetch(statement_utf8); }));
+    our_times.push_back(Seconds(ours));
+  }
+  const double bare_s = Median(bare_times);
+  const double our_s = Median(our_times);
+  std::printf("%-9s rows %zu (bare %zu)  bare loop %.3f s  loader %.3f s  ratio %.2f\n", what,
+              rows_listed(), bare_rows, bare_s, our_s, our_s / bare_s);
+}
+
+lookup::ResultStore* g_store = nullptr;
+std::size_t ListedRows() { return g_store->RowCount(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s FILE.mdb SEARCH_TEXT [--load-all-only]\n", argv[0]);
+    return 2;
+  }
+  const std::string path = argv[1];
+  const lookup::Text search_text = lookup::FromUtf8(argv[2]);
+  const bool load_all_only = argc > 3 && std::string(argv[3]) == "--load-all-only";
+
+  codedb::CodeDatabase db;
+  if (!db.OpenAccessFile(lookup::FromUtf8(path), true, true)) {
+    std::fprintf(stderr, "cannot open %s\n", path.c_str());
+    return 1;
+  }
+  lookup::ResultStore store;
+  g_store = &store;
+
+  if (load_all_only) {
+    const double seconds = Seconds([&] { lookup::LoadAll(db, *store.BeginRun()); });
+    std::printf("load-all  rows %zu  %.3f s  peak RSS %.1f MB\n", store.RowCount(), seconds,
+                PeakRssKb() / 1024.0);
+    return 0;
+  }
+
+  BareOdbc bare(path);
+  if (!bare.connected()) {
+    std::fprintf(stderr, "bare connection to %s failed\n", path.c_str());
+    return 1;
+  }
+  Compare("load-all", bare, lookup::ToUtf8(lookup::LoadAllStatement()),
+          [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows);
+  FixedText text(search_text);
+  Compare("search", bare, lookup::ToUtf8(lookup::SearchStatement(search_text, search_text)),
+          [&] { lookup::Search(db, *store.BeginRun(), text); }, ListedRows);
+  std::printf("peak RSS %.1f MB\n", PeakRssKb() / 1024.0);
+  return 0;
+}
