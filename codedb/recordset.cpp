@@ -66,7 +66,8 @@ Fetch FetchFor(Storage storage) {
     case Storage::Byte:
       return {SQL_C_UTINYINT, sizeof(std::uint8_t)};
     case Storage::Short:
-      return {SQL_C_SSHORT, sizeof(SQLSMALLINT)};
+      // Wider than needed: the mdbtools driver converts small integers only to SQL_C_SLONG.
+      return {SQL_C_SLONG, sizeof(SQLINTEGER)};
     case Storage::Int:
       return {SQL_C_SLONG, sizeof(SQLINTEGER)};
     case Storage::Float:
@@ -181,7 +182,10 @@ bool Recordset::ReadCell(SQLHSTMT statement, SQLUSMALLINT number, Storage storag
       return false;
     }
     is_null = indicator == SQL_NULL_DATA;
-    if (!is_null) data_.append(value, fetch.size);
+    // Some drivers hand over their own narrower form (the mdbtools driver gives a
+    // Single as 4 bytes when asked for a double); the length tells which.
+    const bool narrower = indicator > 0 && static_cast<std::size_t>(indicator) < fetch.size;
+    if (!is_null) data_.append(value, narrower ? static_cast<std::size_t>(indicator) : fetch.size);
   } else {
     // Long values arrive in pieces; a text piece ends with a terminator that is not data.
     char piece[8192];
@@ -226,12 +230,13 @@ FieldValue Recordset::Decode(std::size_t cell, Storage storage) const {
     case Storage::Byte:
       return Load<std::uint8_t>(bytes);
     case Storage::Short:
-      return std::int16_t{Load<SQLSMALLINT>(bytes)};
+      return static_cast<std::int16_t>(Load<SQLINTEGER>(bytes));
     case Storage::Int:
       return std::int32_t{Load<SQLINTEGER>(bytes)};
     case Storage::Float:
       return Load<SQLREAL>(bytes);
     case Storage::Double:
+      if (length == sizeof(SQLREAL)) return static_cast<double>(Load<SQLREAL>(bytes));
       return Load<SQLDOUBLE>(bytes);
     case Storage::DateTime:
       return ClampedDateTime(Load<SQL_TIMESTAMP_STRUCT>(bytes));

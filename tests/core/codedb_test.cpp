@@ -151,26 +151,35 @@ struct KindCase {
   jet4::Column column;
   jet4::Value value;
   FieldValue expected;
-  FieldValue expected_for_null;
+  FieldValue expected_for_second;
+  jet4::Value second = jet4::Null{};
 };
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class ColumnKinds : public testing::TestWithParam<KindCase> {};
 
 TEST_P(ColumnKinds, FollowTheReportedSqlType) {
   TempDir dir;
   const std::string path = dir.File("kinds.mdb");
-  jet4::WriteDatabase(path, {jet4::Table{"t", {GetParam().column}, {{GetParam().value}, {kNull}}}});
+  jet4::WriteDatabase(path, {jet4::Table{"t", {GetParam().column}, {{GetParam().value}, {GetParam().second}}}});
   CodeDatabase db;
   ASSERT_TRUE(db.OpenAccessFile(path, true, true));
   const RecordsetHandle handle = db.OpenTable("select * from t");
   ASSERT_NE(handle, 0u);
   EXPECT_EQ(db.ReadColByName(handle, "c"), GetParam().expected);
   db.MoveNext(handle);
-  EXPECT_EQ(db.ReadColByName(handle, "c"), GetParam().expected_for_null);
+  EXPECT_EQ(db.ReadColByName(handle, "c"), GetParam().expected_for_second);
 }
 
 using jet4::ColumnType;
-const std::string kMemo(100 * 1024, 'm');
+// Larger than a page, so it is stored over several long-value pages. (The
+// mdbtools driver hands over at most 16,383 bytes of a memo.)
+const std::string kMemo = [] {
+  std::string memo;
+  for (int i = 0; memo.size() < 12000; ++i) memo += "病" + std::to_string(i);
+  return memo;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColumnKinds,
@@ -178,16 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Text", {"c", ColumnType::Text, 255}, T("伤寒 "), G("伤寒 "), lookup::Text{}},
         KindCase{"FullText", {"c", ColumnType::Text, 255}, T(std::string(255, 'x')),
                  lookup::Text(255, 'x'), lookup::Text{}},
-        KindCase{"Memo", {"c", ColumnType::Memo}, T(kMemo), lookup::Text(kMemo), lookup::Text{}},
+        KindCase{"Memo", {"c", ColumnType::Memo}, T(kMemo), G(kMemo), lookup::Text{}},
         KindCase{"Byte", {"c", ColumnType::Byte}, jet4::Value{std::int64_t{200}}, std::uint8_t{200},
                  std::uint8_t{0}},
         KindCase{"Integer", {"c", ColumnType::Integer}, jet4::Value{std::int64_t{-300}},
                  std::int16_t{-300}, std::int16_t{0}},
         KindCase{"LongInteger", {"c", ColumnType::LongInteger}, jet4::Value{std::int64_t{70000}},
                  std::int32_t{70000}, std::int32_t{0}},
-        KindCase{"Single", {"c", ColumnType::Single}, jet4::Value{2.5}, 2.5f, 0.0f},
+        // The driver reports a Single as FLOAT, which reads as a double.
+        KindCase{"Single", {"c", ColumnType::Single}, jet4::Value{2.5}, 2.5, 0.0},
         KindCase{"Double", {"c", ColumnType::Double}, jet4::Value{-1.25}, -1.25, 0.0},
-        KindCase{"YesNo", {"c", ColumnType::YesNo}, jet4::Value{true}, true, false},
+        KindCase{"YesNo", {"c", ColumnType::YesNo}, jet4::Value{true}, true, false, jet4::Value{false}},
+        // The driver reports Binary as long text.
+        KindCase{"Binary", {"c", ColumnType::Binary, 10}, jet4::Value{std::vector<std::uint8_t>{'a', 'b'}},
+                 lookup::Text("ab"), lookup::Text{}},
+        KindCase{"OleObject", {"c", ColumnType::OleObject},
+                 jet4::Value{std::vector<std::uint8_t>{0, 1, 0xFF}}, lookup::Bytes{0, 1, 0xFF},
+                 lookup::Bytes{}},
         KindCase{"DateTime", {"c", ColumnType::DateTime}, jet4::Value{jet4::DateTime{2021, 3, 4, 5, 6, 7}},
                  lookup::DateTime{2021, 3, 4, 5, 6, 7}, lookup::DateTime{}}),
     [](const auto& info) { return info.param.name; });

@@ -107,6 +107,8 @@ struct SearchCase {
   std::string text;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
 class Searching : public Loader, public testing::WithParamInterface<SearchCase> {};
 
 TEST_P(Searching, ListsWhatTheDriverReturnsForTheStatement) {
@@ -164,14 +166,15 @@ struct StopCase {
   std::string message;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
 class RuntimeStop : public Loader, public testing::WithParamInterface<StopCase> {};
 
 TEST_P(RuntimeStop, EndsTheProgramWithTheMessage) {
   testing::FLAGS_gtest_death_test_style = "threadsafe";
   std::vector<jet4::Column> columns = fixtures::BabmColumns();
   columns[0] = GetParam().bm_column;
-  Open({{T("A00"), kNull, T("first"), T("F")}, {GetParam().bm, GetParam().fm, T("x"), T("X")}},
-       columns);
+  Open({{GetParam().bm, GetParam().fm, T("x"), T("X")}}, columns);
   EXPECT_EXIT(LoadAll(), testing::ExitedWithCode(255), GetParam().message);
 }
 
