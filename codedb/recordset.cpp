@@ -188,7 +188,7 @@ bool Recordset::ReadCell(SQLHSTMT statement, SQLUSMALLINT number, Storage storag
     if (!is_null) data_.append(value, narrower ? static_cast<std::size_t>(indicator) : fetch.size);
   } else {
     // Long values arrive in pieces; a text piece ends with a terminator that is not data.
-    char piece[8192];
+    char piece[4096];
     const std::size_t room = fetch.c_type == SQL_C_CHAR ? sizeof piece - 1 : sizeof piece;
     for (;;) {
       SQLLEN indicator = 0;

@@ -1,63 +1,59 @@
 #include "lookup/text.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include "lookup/gb18030.h"
 
 namespace lookup {
 namespace {
-
-// One iconv descriptor per thread and direction: opening one is far dearer
-// than a conversion, and a descriptor must not be shared between threads.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts input; an input sequence that cannot be converted is skipped
-  // (bytes_per_skip at a time) and replaced by `replacement`.
-  std::string Convert(std::string_view input, std::string_view replacement) {
-    std::string out;
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return out;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    out.resize(input.size() * 2 + 8);
-    char* in_ptr = const_cast<char*>(input.data());
-    std::size_t in_left = input.size();
-    std::size_t out_used = 0;
-    while (in_left > 0) {
-      char* out_ptr = out.data() + out_used;
-      std::size_t out_left = out.size() - out_used;
-      std::size_t rc = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
-      out_used = out.size() - out_left;
-      if (rc != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG) {
-        out.resize(out.size() * 2);
-      } else {  // EILSEQ or EINVAL: a malformed or cut-off sequence
-        out.replace(out_used, replacement.size(), replacement);
-        out_used += replacement.size();
-        if (out.size() < out_used + 8) out.resize(out_used * 2 + 8);
-        ++in_ptr;
-        --in_left;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
-    out.resize(out_used);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 bool IsAscii(std::string_view text) {
   for (unsigned char c : text) {
     if (c >= 0x80) return false;
   }
   return true;
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+  } else if (cp < 0x10000) {
+    out += {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F))};
+  } else {
+    out += {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
+            static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+  }
+}
+
+// Reads one UTF-8 character from [at, end) (at < end); sets `length` to the
+// bytes it took. A malformed sequence (overlong, surrogate, cut off, beyond
+// U+10FFFF) gives 0xFFFFFFFF and takes one byte.
+char32_t NextUtf8(const unsigned char* at, const unsigned char* end, int& length) {
+  constexpr char32_t kMalformed = 0xFFFFFFFF;
+  length = 1;
+  const unsigned char lead = at[0];
+  if (lead < 0x80) return lead;
+  int extra;
+  char32_t cp;
+  char32_t least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1, cp = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2, cp = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return kMalformed;
+  }
+  if (end - at <= extra) return kMalformed;
+  for (int i = 1; i <= extra; ++i) {
+    if ((at[i] & 0xC0) != 0x80) return kMalformed;
+    cp = cp << 6 | (at[i] & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kMalformed;
+  length = extra + 1;
+  return cp;
 }
 
 }  // namespace
@@ -76,14 +72,35 @@ std::size_t FindLastSingleByteChar(std::string_view text, char c) {
 
 std::string ToUtf8(std::string_view text) {
   if (IsAscii(text)) return std::string(text);
-  thread_local Converter converter("UTF-8", "GB18030");
-  return converter.Convert(text, "\xEF\xBF\xBD");
+  std::string out;
+  out.reserve(text.size() * 3 / 2);
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = at + text.size();
+  while (at < end) {
+    int length;
+    AppendUtf8(gb18030::Next(at, end, length), out);
+    at += length;
+  }
+  return out;
 }
 
 Text FromUtf8(std::string_view utf8) {
   if (IsAscii(utf8)) return Text(utf8);
-  thread_local Converter converter("GB18030", "UTF-8");
-  return converter.Convert(utf8, "?");
+  Text out;
+  out.reserve(utf8.size());
+  const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = at + utf8.size();
+  while (at < end) {
+    int length;
+    const char32_t cp = NextUtf8(at, end, length);
+    if (cp == 0xFFFFFFFF) {
+      out += '?';
+    } else {
+      gb18030::Append(cp, out);
+    }
+    at += length;
+  }
+  return out;
 }
 
 }  // namespace lookup

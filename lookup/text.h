@@ -20,6 +20,7 @@ constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0
 std::size_t FindLastSingleByteChar(std::string_view text, char c);
 
 // GB18030 -> UTF-8. Bytes that form no character become U+FFFD.
+// The first conversion of a non-ASCII text builds the tables (a few milliseconds).
 std::string ToUtf8(std::string_view text);
 
 // UTF-8 -> GB18030. Every Unicode character has a GB18030 form; malformed

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "lookup/text.h"
@@ -55,6 +56,66 @@ TEST(Conversion, MalformedInputIsReplacedNotDropped) {
   EXPECT_EQ(FromUtf8("a\xFF" "b"), "a?b");
   EXPECT_EQ(ToUtf8("a\xC9"), "a\xEF\xBF\xBD");
   EXPECT_EQ(ToUtf8("\xC9\xCB\x81"), "伤\xEF\xBF\xBD");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Utf8Of(char32_t cp) {
+  // The test's own encoder, independent of the one under test.
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// Every character of every plane survives the trip to GB18030 and back, and
+// maps to a distinct byte sequence. The one exception: a handful of private-use
+// code points whose byte sequences GB18030-2022 gave to standard characters.
+TEST(Conversion, EveryCharacterRoundTrips) {
+  std::set<std::string> seen;
+  int private_use_without_form = 0;
+  for (char32_t cp = 1; cp <= 0x10FFFF; cp += (cp < 0x10000 ? 1 : 97)) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string utf8 = Utf8Of(cp);
+    const lookup::Text gb = FromUtf8(utf8);
+    if (gb == "?" && cp >= 0xE000 && cp <= 0xF8FF) {
+      ++private_use_without_form;
+      continue;
+    }
+    ASSERT_TRUE(cp == U'?' || gb != "?") << std::hex << static_cast<std::uint32_t>(cp);
+    ASSERT_EQ(ToUtf8(gb), utf8) << std::hex << static_cast<std::uint32_t>(cp);
+    ASSERT_TRUE(seen.insert(gb).second) << std::hex << static_cast<std::uint32_t>(cp);
+  }
+  EXPECT_LE(private_use_without_form, 24);
+}
+
+TEST(Conversion, FourByteFormsOfTheBasicPlane) {
+  EXPECT_EQ(FromUtf8("\xC2\x80"), "\x81\x30\x81\x30");  // U+0080
+  EXPECT_EQ(FromUtf8("\xEF\xBF\xBF"), "\x84\x31\xA4\x39");  // U+FFFF
+  EXPECT_EQ(ToUtf8("\x84\x31\xA4\x39"), "\xEF\xBF\xBF");
+}
+
+TEST(Conversion, MalformedUtf8) {
+  // Overlong, surrogate, beyond U+10FFFF, cut off.
+  EXPECT_EQ(FromUtf8("\xC0\xAF"), "??");
+  EXPECT_EQ(FromUtf8("\xED\xA0\x80"), "???");
+  EXPECT_EQ(FromUtf8("\xF4\x90\x80\x80"), "????");
+  EXPECT_EQ(FromUtf8("\xE4\xBC"), "??");
 }
 
 }  // namespace

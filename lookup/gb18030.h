@@ -1,0 +1,18 @@
+#pragma once
+// GB18030 <-> Unicode code points, by tables built once from the system's own
+// converter: a conversion is then a look-up per character, cheap enough for
+// every cell the driver hands over.
+#include <cstdint>
+#include <string>
+
+namespace lookup::gb18030 {
+
+// Appends the GB18030 bytes of a code point (1, 2 or 4 of them); '?' for one
+// that is not a Unicode scalar value.
+void Append(char32_t code_point, std::string& out);
+
+// Reads one character from [at, end) (at < end). Returns its code point and sets
+// `length` to the bytes it took; bytes that form no character give U+FFFD.
+char32_t Next(const unsigned char* at, const unsigned char* end, int& length);
+
+}  // namespace lookup::gb18030
