@@ -1,5 +1,6 @@
 #pragma once
 // Writes a new Jet 4 (Access 2000 format) database file.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,24 @@ struct Table {
 class WriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A WriteError about one cell (or one row, then column names the row's largest
+// value). row is the index into Table::rows. what() reads
+// "table T, row R, column C: detail" with R counted from 1.
+class CellError : public WriteError {
+ public:
+  CellError(std::string table, std::size_t row, std::string column, std::string detail);
+  const std::string& table() const { return table_; }
+  std::size_t row() const { return row_; }
+  const std::string& column() const { return column_; }
+  const std::string& detail() const { return detail_; }
+
+ private:
+  std::string table_;
+  std::size_t row_;
+  std::string column_;
+  std::string detail_;
 };
 
 // Writes the tables to a new file at path: to a temporary file beside it, then

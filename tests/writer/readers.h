@@ -1,0 +1,36 @@
+#pragma once
+// Runs the independent readers (and the mdbwrite program) for the writer tests.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace writer_test {
+
+using Cells = std::vector<std::optional<std::string>>;
+
+struct Process {
+  int status = -1;  // exit status, or -1 when killed by a signal
+  std::string out;
+  std::string err;
+};
+
+// Runs argv[0] with the arguments; TZ is UTC in the child.
+Process RunProgram(const std::vector<std::string>& argv);
+
+// mdb-export of one table (binary as hex, dates as YYYY-MM-DD HH:MM:SS); an
+// unquoted empty field is NULL. The header row is dropped.
+std::vector<Cells> MdbExport(const std::string& file, const std::string& table);
+std::string MdbSchema(const std::string& file);
+// mdb-tables, one name per entry; system tables too when system is set.
+std::vector<std::string> MdbTables(const std::string& file, bool system = false);
+
+// read_mdb.mjs under node (mdb-reader): see that script for the commands.
+std::vector<Cells> MdbReader(const std::string& file, const std::string& command, const std::string& table = "");
+
+// Parses one line of JSON: an array of strings and nulls.
+Cells ParseJsonCells(const std::string& line);
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace writer_test

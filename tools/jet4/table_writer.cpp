@@ -1,0 +1,299 @@
+#include "tools/jet4/table_writer.h"
+
+#include <algorithm>
+
+#include "tools/jet4/cell_encoder.h"
+#include "tools/jet4/jet4_format.h"
+#include "tools/jet4/names.h"
+#include "tools/jet4/text_codec.h"
+
+namespace jet4 {
+namespace {
+
+std::uint8_t TypeCode(ColumnType t) {
+  switch (t) {
+    case ColumnType::Text: return fmt::kTypeText;
+    case ColumnType::Memo: return fmt::kTypeMemo;
+    case ColumnType::Byte: return fmt::kTypeByte;
+    case ColumnType::Integer: return fmt::kTypeInt;
+    case ColumnType::LongInteger: return fmt::kTypeLong;
+    case ColumnType::Single: return fmt::kTypeFloat;
+    case ColumnType::Double: return fmt::kTypeDouble;
+    case ColumnType::DateTime: return fmt::kTypeDateTime;
+    case ColumnType::YesNo: return fmt::kTypeBool;
+    case ColumnType::Binary: return fmt::kTypeBinary;
+    case ColumnType::OleObject: return fmt::kTypeOle;
+  }
+  throw WriteError("unknown column type");
+}
+
+// Text, Binary and the fixed types have a declared length; a Yes/No column
+// declares one byte but keeps its value in the null mask.
+std::uint16_t StoredLength(const Column& c) {
+  switch (c.type) {
+    case ColumnType::Text: return static_cast<std::uint16_t>(c.size * 2);  // UCS-2 bytes
+    case ColumnType::Binary: return static_cast<std::uint16_t>(c.size);
+    case ColumnType::Memo:
+    case ColumnType::OleObject: return 0;
+    case ColumnType::YesNo: return 1;
+    default: return static_cast<std::uint16_t>(FixedSize(c.type));
+  }
+}
+
+}  // namespace
+
+CellError::CellError(std::string table, std::size_t row, std::string column, std::string detail)
+    : WriteError("table " + table + ", row " + std::to_string(row + 1) + ", column " + column + ": " + detail),
+      table_(std::move(table)),
+      row_(row),
+      column_(std::move(column)),
+      detail_(std::move(detail)) {}
+
+TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
+    : file_(file), def_(std::move(definition_only)), system_(system) {
+  def_.rows.clear();
+  const std::u16string table_name = CheckName(def_.name, "table name");
+  (void)table_name;
+  if (def_.columns.empty()) throw WriteError("table " + def_.name + ": no columns");
+  if (def_.columns.size() > kMaxColumns) {
+    throw WriteError("table " + def_.name + ": too many columns (" + std::to_string(def_.columns.size()) + " > " +
+                     std::to_string(kMaxColumns) + ")");
+  }
+  std::vector<std::u16string> folded;
+  for (const Column& c : def_.columns) {
+    Layout l;
+    try {
+      l.name = CheckName(c.name, "column name");
+    } catch (const WriteError& e) {
+      throw WriteError("table " + def_.name + ": " + e.what());
+    }
+    const std::u16string key = FoldName(l.name);
+    if (std::find(folded.begin(), folded.end(), key) != folded.end()) {
+      throw WriteError("table " + def_.name + ": duplicate column name " + c.name);
+    }
+    folded.push_back(key);
+    if ((c.type == ColumnType::Text || c.type == ColumnType::Binary) && (c.size < 1 || c.size > 255)) {
+      throw WriteError("table " + def_.name + ", column " + c.name + ": size " + std::to_string(c.size) +
+                       " is not within 1..255");
+    }
+    l.type_code = TypeCode(c.type);
+    l.stored_length = StoredLength(c);
+    if (IsFixed(c.type)) {
+      l.fixed_offset = static_cast<std::uint16_t>(fixed_size_);
+      fixed_size_ += FixedSize(c.type);
+    } else {
+      l.var_index = static_cast<std::uint16_t>(var_columns_.size());
+      var_columns_.push_back(layout_.size());
+    }
+    layout_.push_back(std::move(l));
+  }
+  long_values_.reserve(def_.columns.size());
+  for (std::size_t i = 0; i < def_.columns.size(); ++i) long_values_.emplace_back(file_);
+  var_data_.resize(def_.columns.size());
+  in_row_.resize(def_.columns.size());
+}
+
+std::size_t TableWriter::DefinitionSize() const {
+  std::size_t size = fmt::kTdefBlockSize + layout_.size() * fmt::kColDescriptorSize;
+  for (const Layout& l : layout_) size += fmt::kColNameLengthSize + l.name.size() * 2;
+  for (const Column& c : def_.columns) {
+    if (IsLongValue(c.type)) size += fmt::kLongColumnEntrySize;
+  }
+  return size + sizeof(fmt::kLongColumnListEnd);
+}
+
+std::uint32_t TableWriter::ReserveDefinition() {
+  const std::size_t per_page = fmt::kPageSize - fmt::kTdefPageHeaderSize;
+  const std::size_t pages = (DefinitionSize() + per_page - 1) / per_page;
+  for (std::size_t i = 0; i < pages; ++i) tdef_pages_.push_back(file_.Allocate());
+  return tdef_pages_.front();
+}
+
+void TableWriter::Fail(std::size_t row_index, std::size_t column, std::string detail) const {
+  throw CellError(def_.name, row_index, def_.columns[column].name, std::move(detail));
+}
+
+void TableWriter::AddRow(const Row& row, std::size_t row_index) {
+  const std::size_t ncols = def_.columns.size();
+  if (row.size() != ncols) {
+    throw CellError(def_.name, row_index, def_.columns.back().name,
+                    "row has " + std::to_string(row.size()) + " values for " + std::to_string(ncols) + " columns");
+  }
+  const std::size_t mask_size = (ncols + 7) / 8;
+  row_.assign(fmt::kRowColumnCountSize + fixed_size_, 0);
+  PutU16(row_.data(), static_cast<std::uint16_t>(ncols));
+  std::uint8_t mask[(kMaxColumns + 7) / 8] = {};
+  auto set_present = [&mask](std::size_t c) { mask[c / 8] |= static_cast<std::uint8_t>(1u << (c % 8)); };
+
+  // Encode every cell before anything reaches a page.
+  for (std::size_t c = 0; c < ncols; ++c) {
+    const Column& col = def_.columns[c];
+    const Value& v = row[c];
+    var_data_[c].clear();
+    if (std::holds_alternative<Null>(v)) {
+      if (col.type == ColumnType::YesNo) Fail(row_index, c, "a Yes/No column cannot hold NULL");
+      continue;
+    }
+    if (IsFixed(col.type)) {
+      bool truth = true;
+      if (auto f = EncodeFixed(col, v, row_.data() + fmt::kRowColumnCountSize + layout_[c].fixed_offset, &truth)) {
+        Fail(row_index, c, *f);
+      }
+      if (truth) set_present(c);
+    } else {
+      if (auto f = EncodeVariable(col, v, var_data_[c])) Fail(row_index, c, *f);
+      set_present(c);
+    }
+  }
+
+  // Long values stay in the row while small and while the row still fits.
+  const std::size_t trailer = var_columns_.empty()
+                                  ? mask_size
+                                  : fmt::kRowVarEntrySize * (var_columns_.size() + 2) + mask_size;
+  std::size_t size = row_.size() + trailer;
+  for (std::size_t c : var_columns_) {
+    const bool present = (mask[c / 8] >> (c % 8)) & 1;
+    if (IsLongValue(def_.columns[c].type)) {
+      in_row_[c] = present && var_data_[c].size() <= fmt::kLongValueInlineMax;
+      if (present) size += fmt::kLongValueFieldSize + (in_row_[c] ? var_data_[c].size() : 0);
+    } else {
+      size += var_data_[c].size();
+    }
+  }
+  while (size > fmt::kMaxRowSize) {
+    std::size_t largest = ncols;
+    for (std::size_t c : var_columns_) {
+      if (IsLongValue(def_.columns[c].type) && in_row_[c] && !var_data_[c].empty() &&
+          (largest == ncols || var_data_[c].size() > var_data_[largest].size())) {
+        largest = c;
+      }
+    }
+    if (largest == ncols) break;
+    in_row_[largest] = false;
+    size -= var_data_[largest].size();
+  }
+  if (size > fmt::kMaxRowSize) {
+    std::size_t largest = var_columns_.empty() ? 0 : var_columns_.front();
+    for (std::size_t c : var_columns_) {
+      if (var_data_[c].size() > var_data_[largest].size()) largest = c;
+    }
+    Fail(row_index, largest,
+         "row too large (" + std::to_string(size) + " > " + std::to_string(fmt::kMaxRowSize) + " bytes)");
+  }
+
+  // Assemble: fixed part, variable data, then from the end backwards the null
+  // mask, the var count, the var offsets in reverse and the end of data.
+  std::uint16_t var_offsets[kMaxColumns];
+  for (std::size_t i = 0; i < var_columns_.size(); ++i) {
+    const std::size_t c = var_columns_[i];
+    var_offsets[i] = static_cast<std::uint16_t>(row_.size());
+    const bool present = (mask[c / 8] >> (c % 8)) & 1;
+    if (!present) continue;
+    if (IsLongValue(def_.columns[c].type)) {
+      long_values_[c].AppendField(var_data_[c], in_row_[c], row_);
+    } else {
+      row_.insert(row_.end(), var_data_[c].begin(), var_data_[c].end());
+    }
+  }
+  ByteWriter w(row_);
+  if (!var_columns_.empty()) {
+    w.U16(static_cast<std::uint16_t>(row_.size()));
+    for (std::size_t i = var_columns_.size(); i-- > 0;) w.U16(var_offsets[i]);
+    w.U16(static_cast<std::uint16_t>(var_columns_.size()));
+  }
+  w.Bytes(std::span<const std::uint8_t>(mask, mask_size));
+
+  if (data_pages_.empty() || file_.DataPageRoom(data_pages_.back()) < row_.size()) {
+    data_pages_.push_back(file_.AllocateDataPage(definition_page()));
+  }
+  file_.AppendRow(data_pages_.back(), row_);
+  ++row_count_;
+}
+
+std::vector<std::uint8_t> TableWriter::BuildDefinition(
+    std::uint32_t used_map, std::uint32_t free_map,
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& lv_maps) const {
+  std::vector<std::uint8_t> d(fmt::kTdefBlockSize, 0);
+  std::uint8_t* b = d.data();
+  PutU32(b + fmt::kTdefRowCount, row_count_);
+  PutU8(b + fmt::kTdefAutoNumberFlag, fmt::kAutoNumberFlagOn);
+  PutU8(b + fmt::kTdefTableType, system_ ? fmt::kTableTypeSystem : fmt::kTableTypeUser);
+  const auto ncols = static_cast<std::uint16_t>(layout_.size());
+  PutU16(b + fmt::kTdefMaxColumns, ncols);
+  PutU16(b + fmt::kTdefVarColumns, static_cast<std::uint16_t>(var_columns_.size()));
+  PutU16(b + fmt::kTdefColumnCount, ncols);
+  PutU32(b + fmt::kTdefUsedPagesMap, used_map);
+  PutU32(b + fmt::kTdefFreePagesMap, free_map);
+
+  for (std::size_t c = 0; c < layout_.size(); ++c) {
+    const Layout& l = layout_[c];
+    const ColumnType type = def_.columns[c].type;
+    const std::size_t at = d.size();
+    d.resize(at + fmt::kColDescriptorSize, 0);
+    std::uint8_t* p = d.data() + at;
+    PutU8(p + fmt::kColType, l.type_code);
+    PutU16(p + fmt::kColNumber, static_cast<std::uint16_t>(c));
+    PutU16(p + fmt::kColVarIndex, IsFixed(type) ? 0 : l.var_index);
+    PutU16(p + fmt::kColNumberAgain, static_cast<std::uint16_t>(c));
+    if (IsTextual(type)) {
+      PutU16(p + fmt::kColSortOrder, fmt::kSortOrderGeneral);
+      PutU8(p + fmt::kColMiscFlags, fmt::kColMiscCompressedUnicode);
+    }
+    PutU8(p + fmt::kColFlags, static_cast<std::uint8_t>(fmt::kColFlagNullable | (IsFixed(type) ? fmt::kColFlagFixed : 0)));
+    PutU16(p + fmt::kColFixedOffset, IsFixed(type) ? l.fixed_offset : 0);
+    PutU16(p + fmt::kColLength, l.stored_length);
+  }
+  ByteWriter w(d);
+  for (const Layout& l : layout_) {
+    w.U16(static_cast<std::uint16_t>(l.name.size() * 2));
+    AppendUcs2(l.name, d);
+  }
+  std::size_t k = 0;
+  for (std::size_t c = 0; c < layout_.size(); ++c) {
+    if (!IsLongValue(def_.columns[c].type)) continue;
+    w.U16(static_cast<std::uint16_t>(c));
+    w.U32(lv_maps[k].first);
+    w.U32(lv_maps[k].second);
+    ++k;
+  }
+  w.U16(fmt::kLongColumnListEnd);
+  PutU32(d.data() + fmt::kTdefLength, static_cast<std::uint32_t>(d.size()));
+  return d;
+}
+
+void TableWriter::Finish(UsageMapWriter& maps) {
+  auto free_pages = [this](const std::vector<std::uint32_t>& pages) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t p : pages) {
+      if (file_.DataPageRoom(p) > 0) out.push_back(p);
+    }
+    return out;
+  };
+  const std::uint32_t used_map = maps.Write(data_pages_);
+  const std::uint32_t free_map = maps.Write(free_pages(data_pages_));
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> lv_maps;
+  for (std::size_t c = 0; c < layout_.size(); ++c) {
+    if (!IsLongValue(def_.columns[c].type)) continue;
+    const auto& pages = long_values_[c].pages();
+    const std::uint32_t used = maps.Write(pages);
+    lv_maps.emplace_back(used, maps.Write(free_pages(pages)));
+  }
+  const std::vector<std::uint8_t> d = BuildDefinition(used_map, free_map, lv_maps);
+  if (d.size() != DefinitionSize()) throw std::logic_error("table definition size miscounted");
+
+  // The definition runs on over the pages reserved for it, each with its own header.
+  const std::size_t per_page = fmt::kPageSize - fmt::kTdefPageHeaderSize;
+  for (std::size_t i = 0; i < tdef_pages_.size(); ++i) {
+    std::uint8_t* p = file_.Page(tdef_pages_[i]);
+    const std::size_t from = i * per_page;
+    const std::size_t n = std::min(per_page, d.size() - from);
+    PutU8(p, fmt::kPageTypeTableDef);
+    PutU8(p + 1, fmt::kPageMarker);
+    PutU16(p + fmt::kTdefFreeSpaceOffset, static_cast<std::uint16_t>(per_page - n));
+    PutU32(p + fmt::kTdefNextPageOffset, i + 1 < tdef_pages_.size() ? tdef_pages_[i + 1] : 0);
+    std::copy(d.begin() + static_cast<std::ptrdiff_t>(from), d.begin() + static_cast<std::ptrdiff_t>(from + n),
+              p + fmt::kTdefPageHeaderSize);
+  }
+}
+
+}  // namespace jet4

@@ -1,0 +1,100 @@
+#include "tools/jet4/writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "tools/jet4/catalog.h"
+#include "tools/jet4/cell_encoder.h"
+#include "tools/jet4/db_header.h"
+#include "tools/jet4/names.h"
+#include "tools/jet4/page_file.h"
+#include "tools/jet4/table_writer.h"
+#include "tools/jet4/usage_map_writer.h"
+
+namespace jet4 {
+namespace {
+
+PageFile BuildFile(const std::vector<Table>& tables) {
+  std::vector<std::u16string> names;
+  for (const Table& t : tables) {
+    const std::u16string key = FoldName(CheckName(t.name, "table name"));
+    if (std::find(names.begin(), names.end(), key) != names.end()) {
+      throw WriteError("duplicate table name " + t.name);
+    }
+    names.push_back(key);
+  }
+
+  std::vector<Table> system_defs = SystemTableDefinitions();
+  system_defs.push_back(CatalogDefinition());
+  for (const Table& def : system_defs) {
+    if (std::find(names.begin(), names.end(), FoldName(CheckName(def.name, "table name"))) != names.end()) {
+      throw WriteError("table name " + def.name + " is reserved");
+    }
+  }
+
+  PageFile file;
+  file.Allocate();  // the header, filled in last
+  UsageMapWriter maps(file);
+
+  TableWriter catalog(file, CatalogDefinition(), true);
+  if (catalog.ReserveDefinition() != fmt::kCatalogTableDefPage) throw std::logic_error("catalog out of place");
+
+  std::vector<std::unique_ptr<TableWriter>> system;
+  std::vector<TableEntry> system_entries{{catalog.name(), catalog.definition_page()}};
+  for (Table& def : SystemTableDefinitions()) {
+    system.push_back(std::make_unique<TableWriter>(file, std::move(def), true));
+    system_entries.push_back({system.back()->name(), system.back()->ReserveDefinition()});
+  }
+
+  std::vector<std::unique_ptr<TableWriter>> user;
+  std::vector<TableEntry> user_entries;
+  for (const Table& t : tables) {
+    user.push_back(std::make_unique<TableWriter>(file, Table{t.name, t.columns, {}}, false));
+    user_entries.push_back({t.name, user.back()->ReserveDefinition()});
+  }
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const auto& rows = tables[i].rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) user[i]->AddRow(rows[r], r);
+  }
+  const std::vector<Row> catalog_rows = CatalogRows(system_entries, user_entries);
+  for (std::size_t r = 0; r < catalog_rows.size(); ++r) catalog.AddRow(catalog_rows[r], r);
+
+  catalog.Finish(maps);
+  for (auto& w : system) w->Finish(maps);
+  for (auto& w : user) w->Finish(maps);
+  maps.WriteGlobal();
+
+  double created = 0;
+  ToOleDate(kFixedTimestamp, &created);
+  WriteHeaderPage(file.Page(0), created);
+  return file;
+}
+
+std::string ErrnoText(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+
+}  // namespace
+
+void WriteDatabase(const std::string& path, const std::vector<Table>& tables) {
+  const PageFile file = BuildFile(tables);
+
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw WriteError(ErrnoText("cannot create " + path, errno));
+  ::fchmod(fd, 0644);
+  ::close(fd);
+  try {
+    file.WriteTo(temp);
+    if (::rename(temp.c_str(), path.c_str()) != 0) throw WriteError(ErrnoText("cannot create " + path, errno));
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}
+
+}  // namespace jet4
