@@ -77,14 +77,6 @@ class BareOdbc {
   bool connected_ = false;
 };
 
-class FixedText : public lookup::SearchTextSource {
- public:
-  explicit FixedText(lookup::Text text) : text_(std::move(text)) {}
-  lookup::Text SearchText() override { return text_; }
-
- private:
-  lookup::Text text_;
-};
 
 long PeakRssKb() {
   rusage usage{};
@@ -142,7 +134,7 @@ int main(int argc, char** argv) {
   }
   Compare("load-all", bare, lookup::ToUtf8(lookup::LoadAllStatement()),
           [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows);
-  FixedText text(search_text);
+  lookup::FixedSearchText text(search_text);
   Compare("search", bare, lookup::ToUtf8(lookup::SearchStatement(search_text, search_text)),
           [&] { lookup::Search(db, *store.BeginRun(), text); }, ListedRows);
   std::printf("peak RSS %.1f MB\n", PeakRssKb() / 1024.0);

@@ -1,5 +1,7 @@
 #pragma once
 // The result loader: fills the result list from one statement, a row per record.
+#include <utility>
+
 #include "codedb/codedb.h"
 #include "lookup/runtime_error.h"
 #include "lookup/text.h"
@@ -23,6 +25,16 @@ class SearchTextSource {
  public:
   virtual ~SearchTextSource() = default;
   virtual Text SearchText() = 0;
+};
+
+// A search text taken once, for a run that must not touch the search box.
+class FixedSearchText : public SearchTextSource {
+ public:
+  explicit FixedSearchText(Text text) : text_(std::move(text)) {}
+  Text SearchText() override { return text_; }
+
+ private:
+  Text text_;
 };
 
 inline constexpr int kCodeColumn = 0;

@@ -37,14 +37,6 @@ Rows DriverRows(const std::string& path, const std::string& statement_utf8) {
   return rows;
 }
 
-class FixedText : public lookup::SearchTextSource {
- public:
-  explicit FixedText(lookup::Text text) : text_(std::move(text)) {}
-  lookup::Text SearchText() override { return text_; }
-
- private:
-  lookup::Text text_;
-};
 
 class Loader : public testing::Test {
  protected:
@@ -57,7 +49,7 @@ class Loader : public testing::Test {
     return Listed(store_);
   }
   Rows Search(const std::string& utf8) {
-    FixedText text(G(utf8));
+    lookup::FixedSearchText text(G(utf8));
     lookup::Search(db_, *store_.BeginRun(), text);
     return Listed(store_);
   }

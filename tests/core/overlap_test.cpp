@@ -16,14 +16,6 @@ using fixtures::G;
 using fixtures::kNull;
 using fixtures::T;
 
-class FixedText : public lookup::SearchTextSource {
- public:
-  explicit FixedText(lookup::Text text) : text_(std::move(text)) {}
-  lookup::Text SearchText() override { return text_; }
-
- private:
-  lookup::Text text_;
-};
 
 std::vector<lookup::Text> Codes(const lookup::ResultStore& store) {
   std::vector<lookup::Text> codes;
@@ -54,7 +46,7 @@ TEST_F(Overlap, ConcurrentRunsKeepTheirOwnRecordsets) {
   lookup::ResultStore all_store;
   lookup::ResultStore search_store;
   lookup::LoadAll(db_, *all_store.BeginRun());
-  FixedText text(G("伤寒"));
+  lookup::FixedSearchText text(G("伤寒"));
   lookup::Search(db_, *search_store.BeginRun(), text);
   const auto expected_all = Codes(all_store);
   const auto expected_search = Codes(search_store);
@@ -69,7 +61,7 @@ TEST_F(Overlap, ConcurrentRunsKeepTheirOwnRecordsets) {
   });
   std::thread searcher([&] {
     for (int i = 0; i < 4; ++i) {
-      FixedText fragment(G("伤寒"));
+      lookup::FixedSearchText fragment(G("伤寒"));
       lookup::Search(db_, *search_store.BeginRun(), fragment);
       EXPECT_EQ(Codes(search_store), expected_search);
     }
@@ -84,7 +76,7 @@ TEST_F(Overlap, NewestRunWinsOnASharedList) {
   std::vector<std::thread> runs;
   for (int i = 0; i < 6; ++i) {
     runs.emplace_back([this, &store, sink = store.BeginRun(), i]() mutable {
-      FixedText text(G(i % 2 == 0 ? "麻疹" : "伤寒"));
+      lookup::FixedSearchText text(G(i % 2 == 0 ? "麻疹" : "伤寒"));
       lookup::Search(db_, *sink, text);
     });
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lookup/text.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
@@ -62,26 +63,7 @@ TEST(Conversion, MalformedInputIsReplacedNotDropped) {
 
 namespace {
 
-std::string Utf8Of(char32_t cp) {
-  // The test's own encoder, independent of the one under test.
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
+using zelvaro::test::Utf8Of;
 
 // Every character of every plane survives the trip to GB18030 and back, and
 // maps to a distinct byte sequence. The one exception: a handful of private-use

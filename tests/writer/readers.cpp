@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/utf8.h"
 #include "tools/mdbwrite/csv_reader.h"
 
 namespace writer_test {
@@ -110,23 +111,6 @@ Cells ParseJsonCells(const std::string& s) {
   Cells cells;
   std::size_t i = 0;
   auto fail = [&](const char* why) { throw std::runtime_error(std::string("bad JSON line (") + why + "): " + s); };
-  auto put_utf8 = [](std::string& o, char32_t cp) {
-    if (cp < 0x80) {
-      o += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      o += static_cast<char>(0xC0 | (cp >> 6));
-      o += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      o += static_cast<char>(0xE0 | (cp >> 12));
-      o += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      o += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      o += static_cast<char>(0xF0 | (cp >> 18));
-      o += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      o += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      o += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  };
   auto hex4 = [&](std::size_t at) -> char32_t {
     if (at + 4 > s.size()) fail("short \\u");
     return static_cast<char32_t>(std::stoul(s.substr(at, 4), nullptr, 16));
@@ -159,7 +143,7 @@ Cells ParseJsonCells(const std::string& s) {
               cp = 0x10000 + ((cp - 0xD800) << 10) + (hex4(i + 2) - 0xDC00);
               i += 6;
             }
-            put_utf8(v, cp);
+            zelvaro::test::AppendUtf8(cp, v);
             break;
           }
           default: v += e;
