@@ -16,7 +16,7 @@ class ResultSink {
   virtual ~ResultSink() = default;
   virtual void Clear() = 0;
   virtual int AppendRow() = 0;  // index of the new row, the row count before it
-  virtual void SetCellText(int row, int column, const Text& text) = 0;
+  virtual void SetCellText(int row, int column, Text text) = 0;
   virtual bool Superseded() const = 0;
 };
 

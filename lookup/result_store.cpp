@@ -11,8 +11,8 @@ class ResultStore::RunSink : public ResultSink {
   RunSink(ResultStore& store, std::uint64_t run) : store_(store), run_(run) {}
   void Clear() override { store_.Clear(run_); }
   int AppendRow() override { return store_.AppendRow(run_); }
-  void SetCellText(int row, int column, const Text& text) override {
-    store_.SetCellText(run_, row, column, text);
+  void SetCellText(int row, int column, Text text) override {
+    store_.SetCellText(run_, row, column, std::move(text));
   }
   bool Superseded() const override { return !store_.IsCurrent(run_); }
 
@@ -71,16 +71,16 @@ int ResultStore::AppendRow(std::uint64_t run) {
   return index;
 }
 
-void ResultStore::SetCellText(std::uint64_t run, int row, int column, const Text& text) {
+void ResultStore::SetCellText(std::uint64_t run, int row, int column, Text text) {
   {
     std::lock_guard lock(mutex_);
     if (run != current_run_ || row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
       return;
     }
     if (column == kCodeColumn) {
-      rows_[row].code = text;
+      rows_[row].code = std::move(text);
     } else if (column == kNameColumn) {
-      rows_[row].name = text;
+      rows_[row].name = std::move(text);
     } else {
       return;
     }

@@ -39,7 +39,7 @@ class ResultStore {
   class RunSink;
   void Clear(std::uint64_t run);
   int AppendRow(std::uint64_t run);  // -1 when the run is superseded
-  void SetCellText(std::uint64_t run, int row, int column, const Text& text);
+  void SetCellText(std::uint64_t run, int row, int column, Text text);
   bool IsCurrent(std::uint64_t run) const;
   void Changed();
 

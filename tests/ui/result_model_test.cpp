@@ -1,0 +1,244 @@
+// The result list's model: rows filled into the store from any thread reach
+// the view in bounded batches, and a refill resets it.
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "lookup/loader.h"
+#include "lookup/result_store.h"
+#include "suites.h"
+#include "ui/result_model.h"
+#include "ui/result_view.h"
+#include "ui_fixtures.h"
+
+using uitest::ListRows;
+
+namespace {
+
+ListRows Numbered(int count, const QString& prefix) {
+  ListRows rows;
+  for (int i = 0; i < count; ++i) {
+    rows.push_back({prefix + QString::number(i), QStringLiteral("病名%1").arg(i)});
+  }
+  return rows;
+}
+
+// Appends count short rows through sink, as a loader run would.
+void AppendRows(lookup::ResultSink& sink, int count, int first = 0) {
+  for (int i = first; i < first + count; ++i) {
+    const int row = sink.AppendRow();
+    sink.SetCellText(row, lookup::kCodeColumn, "C" + std::to_string(i));
+    sink.SetCellText(row, lookup::kNameColumn, "N" + std::to_string(i));
+  }
+}
+
+}  // namespace
+
+class ResultModelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheStoresRows();
+  void refillResets_data();
+  void refillResets();
+  void appendsArriveInOneBlock();
+  void lastRowFilledLaterIsShown();
+  void supersededRunChangesNothing();
+  void millionRowsArriveInBoundedSyncs();
+  void workerFillsWhileTheWindowReads();
+  void modelGoesWhileAWorkerWrites();
+};
+
+void ResultModelTest::showsTheStoresRows() {
+  ui::ResultModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QCOMPARE(model.rowCount(), 0);
+  const ListRows rows = {{"A01x", QStringLiteral("霍乱弧菌感染")}, {"B", QString()}, {"C9", "x"}};
+  uitest::FillStore(model, rows);
+  QVERIFY(!model.UpToDate());  // told on the window's thread, not from inside the sink
+  QTRY_VERIFY(model.UpToDate());
+  QCOMPARE(uitest::Listed(model), rows);
+  QCOMPARE(model.CellText(0, lookup::kNameColumn), uitest::G(QStringLiteral("霍乱弧菌感染")));
+  QCOMPARE(model.CellText(3, lookup::kCodeColumn), lookup::Text());
+}
+
+void ResultModelTest::refillResets_data() {
+  QTest::addColumn<int>("first");
+  QTest::addColumn<int>("second");
+  QTest::newRow("fewer rows") << 50 << 3;
+  QTest::newRow("as many rows") << 20 << 20;
+  QTest::newRow("more rows") << 5 << 40;
+  QTest::newRow("to nothing") << 10 << 0;
+}
+
+void ResultModelTest::refillResets() {
+  QFETCH(int, first);
+  QFETCH(int, second);
+  ui::ResultModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  uitest::FillStore(model, Numbered(first, "A"));
+  QTRY_VERIFY(model.UpToDate());
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  uitest::FillStore(model, Numbered(second, "B"));
+  QTRY_VERIFY(model.UpToDate());
+  QCOMPARE(resets.count(), 1);
+  QCOMPARE(uitest::Listed(model), Numbered(second, "B"));
+}
+
+void ResultModelTest::appendsArriveInOneBlock() {
+  ui::ResultModel model;
+  uitest::FillStore(model, Numbered(10, "A"));
+  QTRY_VERIFY(model.UpToDate());
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  auto sink = model.Store()->BeginRun();  // no Clear: the run only appends
+  AppendRows(*sink, 5000);
+  QTRY_VERIFY(model.UpToDate());
+  QCOMPARE(resets.count(), 0);
+  QCOMPARE(inserted.count(), 1);
+  QCOMPARE(inserted.at(0).at(1).toInt(), 10);
+  QCOMPARE(inserted.at(0).at(2).toInt(), 5009);
+  QCOMPARE(model.rowCount(), 5010);
+  QCOMPARE(model.data(model.index(5009, 1)).toString(), QStringLiteral("N4999"));
+}
+
+void ResultModelTest::lastRowFilledLaterIsShown() {
+  ui::ResultModel model;
+  auto sink = model.Store()->BeginRun();
+  sink->Clear();
+  AppendRows(*sink, 3);
+  const int row = sink->AppendRow();
+  QTRY_VERIFY(model.UpToDate());
+  QCOMPARE(model.rowCount(), 4);
+  QCOMPARE(model.data(model.index(3, 0)).toString(), QString());
+
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  sink->SetCellText(row, lookup::kCodeColumn, "Z1");
+  sink->SetCellText(row, lookup::kNameColumn, uitest::G(QStringLiteral("鼠疫")));
+  QTRY_VERIFY(!changed.isEmpty());
+  QCOMPARE(changed.last().at(0).value<QModelIndex>().row(), 3);
+  QCOMPARE(changed.last().at(1).value<QModelIndex>().row(), 3);
+  QCOMPARE(changed.last().at(1).value<QModelIndex>().column(), 1);
+  QCOMPARE(model.data(model.index(3, 1)).toString(), QStringLiteral("鼠疫"));
+}
+
+void ResultModelTest::supersededRunChangesNothing() {
+  ui::ResultModel model;
+  auto old_run = model.Store()->BeginRun();
+  auto new_run = model.Store()->BeginRun();
+  new_run->Clear();
+  AppendRows(*new_run, 2);
+  old_run->Clear();
+  AppendRows(*old_run, 7, 100);
+  QVERIFY(old_run->Superseded());
+  QTRY_VERIFY(model.UpToDate());
+  QCOMPARE(uitest::Listed(model), ListRows({{"C0", "N0"}, {"C1", "N1"}}));
+}
+
+void ResultModelTest::millionRowsArriveInBoundedSyncs() {
+  constexpr int kRows = 1000000;
+  ui::ResultModel model;
+  ui::ResultView view(nullptr);
+  view.setModel(&model);
+  view.resize(404, 208);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+  auto sink = model.Store()->BeginRun();
+  sink->Clear();
+  AppendRows(*sink, kRows);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  qint64 slowest_ms = 0;
+  int syncs = 0;
+  while (!model.UpToDate() && syncs < 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    model.Sync();
+    slowest_ms = std::max(slowest_ms, timer.elapsed());
+    ++syncs;
+  }
+  QVERIFY(model.UpToDate());
+  QCOMPARE(model.rowCount(), kRows);
+  qInfo("%d syncs, slowest %lld ms, block limit now %zu", syncs, slowest_ms, model.BlockLimit());
+  // Told in several bounded blocks, never all at once: one reset, then appends.
+  QVERIFY(syncs > 1);
+  QCOMPARE(resets.count(), 1);
+  QVERIFY(!inserted.isEmpty());
+  for (const QList<QVariant>& block : inserted) {
+    QVERIFY(block.at(2).toInt() - block.at(1).toInt() + 1 <= 256 * 1024);
+  }
+  QCOMPARE(inserted.last().at(2).toInt(), kRows - 1);
+  // Far above the ~16 ms aim, so only a per-row or quadratic cost trips it.
+  QVERIFY2(slowest_ms < 500, qPrintable(QString::number(slowest_ms)));
+
+  view.scrollToBottom();
+  QElapsedTimer paint;
+  paint.start();
+  view.viewport()->grab();
+  QVERIFY2(paint.elapsed() < 500, qPrintable(QString::number(paint.elapsed())));
+  QCOMPARE(model.data(model.index(kRows - 1, 0)).toString(), QStringLiteral("C999999"));
+}
+
+void ResultModelTest::workerFillsWhileTheWindowReads() {
+  constexpr int kRows = 60000;
+  ui::ResultModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  std::shared_ptr<lookup::ResultStore> store = model.Store();
+  auto first = store->BeginRun();
+  auto second = store->BeginRun();
+  std::atomic<bool> done{false};
+  // One thread loses the list half way; the other then refills it.
+  std::thread worker([&] {
+    first->Clear();
+    AppendRows(*first, 1000);
+    second->Clear();
+    AppendRows(*second, kRows);
+    AppendRows(*first, 1000);  // superseded: dropped
+    done = true;
+  });
+  while (!done) {
+    QCoreApplication::processEvents();
+    // The window reads whatever it has been told about while the worker writes.
+    const int rows = model.rowCount();
+    if (rows > 0) model.data(model.index(rows - 1, 0));
+  }
+  worker.join();
+  QTRY_VERIFY(model.UpToDate());
+  QCOMPARE(model.rowCount(), kRows);
+  for (int row : {0, kRows / 2, kRows - 1}) {
+    QCOMPARE(model.data(model.index(row, 0)).toString(), QStringLiteral("C%1").arg(row));
+  }
+}
+
+void ResultModelTest::modelGoesWhileAWorkerWrites() {
+  auto model = std::make_unique<ui::ResultModel>();
+  std::shared_ptr<lookup::ResultStore> store = model->Store();
+  auto sink = store->BeginRun();
+  std::atomic<int> appended{0};
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    sink->Clear();
+    while (!stop) {
+      AppendRows(*sink, 1, appended);
+      ++appended;
+    }
+  });
+  QTRY_VERIFY(appended > 2000);
+  model.reset();  // the listener is cleared; the worker keeps writing into the store
+  const int at_reset = appended;
+  QTRY_VERIFY(appended > at_reset + 2000);
+  stop = true;
+  worker.join();
+  QCOMPARE(store->RowCount(), static_cast<std::size_t>(appended.load()));
+  QCoreApplication::processEvents();  // a sync posted before the reset must not run
+}
+
+std::unique_ptr<QObject> NewResultModelTest() { return std::make_unique<ResultModelTest>(); }
+
+#include "result_model_test.moc"

@@ -1,0 +1,61 @@
+#pragma once
+// Code tables written with the project's writer, and what the window and the
+// driver make of them.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "lookup/text.h"
+#include "tools/jet4/writer.h"
+
+namespace ui {
+class MainWindow;
+class ResultModel;
+}  // namespace ui
+
+namespace uitest {
+
+struct ListRow {
+  QString code;
+  QString name;
+  bool operator==(const ListRow&) const = default;
+};
+using ListRows = std::vector<ListRow>;
+
+// Null when the rows are equal, else where and how they differ.
+std::optional<QString> Difference(const ListRows& actual, const ListRows& expected);
+
+lookup::Text G(const QString& text);
+
+std::vector<jet4::Column> BabmColumns();
+// The code table's columns with bm a long integer: every record stops the row rule.
+std::vector<jet4::Column> NumericBmColumns();
+
+// A few hundred codes: CJK names, one joined code (A01 + x), an empty and NULL
+// fm, NULL name1 and jx, and names holding ', %, _ and [ ].
+std::vector<jet4::Row> SampleRows();
+// count generated codes, names drawn from a small set of diseases.
+std::vector<jet4::Row> LargeRows(int count);
+
+std::string WriteBabm(const std::string& path, const std::vector<jet4::Row>& rows,
+                      const std::vector<jet4::Column>& columns = BabmColumns());
+
+// What the driver itself returns for a statement, as list rows (code = bm + fm).
+// Null when the driver rejects the statement.
+std::optional<ListRows> DriverRows(const std::string& path, const lookup::Text& statement);
+// The same for the search statement the program builds for text.
+std::optional<ListRows> DriverSearchRows(const std::string& path, const QString& text);
+
+// What the list shows: the rows the view has been told about.
+ListRows Listed(const ui::ResultModel& model);
+ListRows Listed(const ui::MainWindow& window);
+
+// Makes rows the store's content as one new run would, on the calling thread.
+void FillStore(ui::ResultModel& model, const ListRows& rows);
+
+// Waits until no worker of the window runs and the view has caught up with the store.
+bool WaitForIdle(const ui::MainWindow& window, int timeout_ms = 60000);
+
+}  // namespace uitest

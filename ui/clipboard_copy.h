@@ -1,0 +1,10 @@
+#pragma once
+// Putting a cell of the result list on the clipboard.
+#include "lookup/text.h"
+
+namespace ui {
+
+// Replaces the clipboard's whole content with text (the empty text empties it).
+void CopyToClipboard(const lookup::Text& text);
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+// Zelvaro: looks up disease codes in the code table beside the program.
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QDir>
+
+#include "lookup/text.h"
+#include "ui/mainwindow.h"
+#include "ui/runtime_error_box.h"
+#include "ui/search_box.h"
+
+int main(int, char** argv) {
+  // The program takes no arguments, so none are passed on to Qt either.
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  QApplication app(qt_argc, qt_argv);
+
+  const QString program_dir = QCoreApplication::applicationDirPath();
+  QDir::setCurrent(program_dir);
+  ui::InstallRuntimeErrorBox();
+
+  const lookup::Text path =
+      lookup::FromUtf8((program_dir + QStringLiteral("/db1.mdb")).toUtf8().toStdString());
+  // Never deleted: the process ends below without tearing anything down.
+  auto* window = new ui::MainWindow(path);
+  window->Created();
+  window->show();
+  window->SearchBox()->setFocus();
+  const int code = app.exec();
+
+  // Detached workers may still be running; leave without running destructors under them.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}

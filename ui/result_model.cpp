@@ -1,0 +1,135 @@
+#include "ui/result_model.h"
+
+#include <algorithm>
+
+#include <QMetaObject>
+
+#include "lookup/loader.h"
+
+namespace ui {
+namespace {
+
+// A sync aims to keep the window's thread busy well under one frame (~16 ms).
+constexpr std::size_t kMinBlock = 1024;
+constexpr std::size_t kMaxBlock = 256 * 1024;
+constexpr std::size_t kFirstBlock = 16 * 1024;
+constexpr qint64 kSlowSyncNs = 12'000'000;
+constexpr qint64 kFastSyncNs = 4'000'000;
+
+// As an int: the views read alignment roles with toInt().
+constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
+
+QString ToQString(const lookup::Text& text) { return QString::fromUtf8(lookup::ToUtf8(text)); }
+
+}  // namespace
+
+ResultModel::ResultModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      store_(std::make_shared<lookup::ResultStore>()),
+      block_limit_(kFirstBlock) {
+  told_clears_ = store_->ClearCount();
+  // Runs on whichever thread changed the store: only flag and post, never touch the view.
+  store_->SetChangeListener([this] {
+    if (!sync_pending_.exchange(true)) PostSync();
+  });
+}
+
+ResultModel::~ResultModel() {
+  // Workers may keep filling the store after the window is gone.
+  store_->SetChangeListener({});
+}
+
+void ResultModel::PostSync() {
+  // By name, so nothing built on a worker's stack crosses into the window's thread.
+  QMetaObject::invokeMethod(this, "Sync", Qt::QueuedConnection);
+}
+
+void ResultModel::Sync() {
+  // Cleared first: a change from here on posts a fresh sync.
+  sync_pending_.store(false);
+  QElapsedTimer timer;
+  timer.start();
+
+  const std::uint64_t clears = store_->ClearCount();
+  const std::size_t rows = store_->RowCount();
+  std::size_t told_now = 0;
+  if (clears != told_clears_ || rows < told_rows_) {
+    beginResetModel();
+    told_clears_ = clears;
+    told_rows_ = std::min(rows, block_limit_);
+    endResetModel();
+    told_now = told_rows_;
+  } else {
+    // The last row told may have had its cells filled since.
+    if (told_rows_ > 0) {
+      const int last = static_cast<int>(told_rows_ - 1);
+      emit dataChanged(index(last, 0), index(last, columnCount() - 1));
+    }
+    if (rows > told_rows_) {
+      const std::size_t end = std::min(rows, told_rows_ + block_limit_);
+      beginInsertRows(QModelIndex(), static_cast<int>(told_rows_), static_cast<int>(end - 1));
+      told_now = end - told_rows_;
+      told_rows_ = end;
+      endInsertRows();
+    }
+  }
+  AdaptBlockLimit(told_now, timer.nsecsElapsed());
+
+  if (told_rows_ < rows && !sync_pending_.exchange(true)) PostSync();
+}
+
+void ResultModel::AdaptBlockLimit(std::size_t rows_told, qint64 elapsed_ns) {
+  if (elapsed_ns > kSlowSyncNs) {
+    block_limit_ = std::max(kMinBlock, block_limit_ / 2);
+  } else if (elapsed_ns < kFastSyncNs && rows_told == block_limit_) {
+    block_limit_ = std::min(kMaxBlock, block_limit_ * 2);
+  }
+}
+
+bool ResultModel::UpToDate() const {
+  return told_clears_ == store_->ClearCount() && told_rows_ == store_->RowCount();
+}
+
+lookup::Text ResultModel::CellText(int row, int column) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= told_rows_) return {};
+  return store_->Cell(static_cast<std::size_t>(row), column);
+}
+
+int ResultModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(told_rows_);
+}
+
+int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant ResultModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return ToQString(CellText(index.row(), index.column()));
+    case Qt::TextAlignmentRole:
+      return kLeftAligned;
+    default:
+      return {};
+  }
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      if (section == lookup::kCodeColumn) return QStringLiteral("编码");
+      if (section == lookup::kNameColumn) return QStringLiteral("名称");
+      return {};
+    case Qt::TextAlignmentRole:
+      return kLeftAligned;
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+// The result list's rows as the view sees them. The rows themselves live in a
+// lookup::ResultStore that loader runs fill from any thread; the view is told
+// about them in batches on the window's thread, so a million rows arrive
+// without a signal per row and without stalling the window.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include <QAbstractTableModel>
+#include <QElapsedTimer>
+
+#include "lookup/result_store.h"
+
+namespace ui {
+
+class ResultModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit ResultModel(QObject* parent = nullptr);
+  ~ResultModel() override;
+
+  const std::shared_ptr<lookup::ResultStore>& Store() const { return store_; }
+  // The text of a cell the view has been told about; empty for any other.
+  lookup::Text CellText(int row, int column) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Whether the view has been told about everything the store holds now.
+  bool UpToDate() const;
+  // The most rows one sync tells the view about; the rest follow in later syncs.
+  std::size_t BlockLimit() const { return block_limit_; }
+
+ public slots:
+  // Brings the view up to the store. Runs queued on the window's thread.
+  void Sync();
+
+ private:
+  void PostSync();
+  void AdaptBlockLimit(std::size_t rows_told, qint64 elapsed_ns);
+
+  std::shared_ptr<lookup::ResultStore> store_;
+  std::atomic<bool> sync_pending_{false};
+  std::uint64_t told_clears_ = 0;
+  std::size_t told_rows_ = 0;
+  std::size_t block_limit_;
+};
+
+}  // namespace ui

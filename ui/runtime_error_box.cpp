@@ -1,0 +1,86 @@
+#include "ui/runtime_error_box.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+namespace ui {
+namespace {
+
+// Carries stops from workers to the window's thread. The error itself travels
+// through a std::mutex, not through the queued call, so no worker-built
+// object is handed to Qt.
+class Relay : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Relay(QObject* parent) : QObject(parent) {}
+
+  void Post(const lookup::RuntimeError& error) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_.push_back(error);
+    }
+    QMetaObject::invokeMethod(this, "ShowNext", Qt::QueuedConnection);
+  }
+
+  Q_INVOKABLE void ShowNext() {
+    lookup::RuntimeError error;
+    {
+      std::lock_guard lock(mutex_);
+      if (pending_.empty()) return;
+      error = pending_.front();
+      pending_.pop_front();
+    }
+    ShowRuntimeErrorBox(error);
+    lookup::EndProcessAfterRuntimeError();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<lookup::RuntimeError> pending_;
+};
+
+Relay* relay = nullptr;               // set once, before any worker starts
+std::thread::id window_thread;
+
+[[noreturn]] void ParkForever() {
+  std::mutex mutex;
+  std::condition_variable never;
+  std::unique_lock lock(mutex);
+  for (;;) never.wait(lock);
+}
+
+}  // namespace
+
+void ShowRuntimeErrorBox(const lookup::RuntimeError& error) {
+  QString text = QString::fromUtf8(lookup::ToUtf8(lookup::RuntimeErrorBoxText(error)));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok);
+  box.exec();
+}
+
+void InstallRuntimeErrorBox() {
+  window_thread = std::this_thread::get_id();
+  relay = new Relay(QCoreApplication::instance());
+  lookup::SetRuntimeErrorHandler([](const lookup::RuntimeError& error) {
+    if (std::this_thread::get_id() == window_thread) {
+      ShowRuntimeErrorBox(error);
+      lookup::EndProcessAfterRuntimeError();
+    }
+    relay->Post(error);
+    // This worker never returns and never touches the list again.
+    ParkForever();
+  });
+}
+
+}  // namespace ui
+
+#include "runtime_error_box.moc"

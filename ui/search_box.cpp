@@ -1,0 +1,19 @@
+#include "ui/search_box.h"
+
+#include <limits>
+
+#include <QKeyEvent>
+
+namespace ui {
+
+SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(std::numeric_limits<int>::max());  // no limit beyond memory
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void SearchBox::keyPressEvent(QKeyEvent* event) {
+  emit KeyDown(event->key(), event->modifiers());
+  QLineEdit::keyPressEvent(event);
+}
+
+}  // namespace ui
