@@ -1,0 +1,127 @@
+# shellcheck shell=bash disable=SC2034  # EXIT_STATUS, FOUND_WINDOW and PROGRAM_PID are for the callers
+# Sourced by the end-to-end scripts: a private X server with a window manager,
+# bounded waits, and clean-up of everything started here on any exit.
+
+E2E_FAILURES=0
+E2E_PASSES=0
+E2E_PIDS=()       # started here, ended on exit in reverse order
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-e2e.XXXXXX")
+
+e2e_cleanup() {
+  local i
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${E2E_PIDS[i]}" 2>/dev/null || true
+  done
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+  done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+note() { printf '%s\n' "$*"; }
+pass() { E2E_PASSES=$((E2E_PASSES + 1)); printf 'PASS %s\n' "$*"; }
+fail() { E2E_FAILURES=$((E2E_FAILURES + 1)); printf 'FAIL %s\n' "$*"; }
+# expect PASS_TEXT FAIL_TEXT COMMAND...: one check, passed when COMMAND succeeds.
+expect() {
+  local passed=$1 failed=$2
+  shift 2
+  if "$@"; then pass "$passed"; else fail "$failed"; fi
+}
+# For a failure that leaves nothing sensible to check afterwards.
+die() { fail "$*"; e2e_summary; exit 1; }
+
+e2e_summary() {
+  printf '%d passed, %d failed\n' "$E2E_PASSES" "$E2E_FAILURES"
+  [ "$E2E_FAILURES" -eq 0 ]
+}
+
+# wait_until SECONDS COMMAND...: polls COMMAND every 50 ms; false when time runs out.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# Starts Xvfb on a display number it picks itself, then openbox on it; exports DISPLAY.
+start_x_session() {
+  local display_file="$E2E_TMP/display"
+  : >"$display_file"
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$display_file" \
+    >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_until 20 test -s "$display_file" || die "Xvfb did not report a display (log: $(cat "$E2E_TMP/xvfb.log"))"
+  DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+  export DISPLAY
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_until 20 window_manager_running || die "openbox did not start on $DISPLAY"
+  note "X session on $DISPLAY"
+}
+
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# start_program LOGBASE PROGRAM: runs PROGRAM in the background, stdout and
+# stderr to LOGBASE.out/.err; sets PROGRAM_PID.
+start_program() {
+  "$2" >"$1.out" 2>"$1.err" &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# wait_for_exit PID SECONDS: sets EXIT_STATUS; false when PID is still running then.
+wait_for_exit() {
+  if ! wait_until "$2" process_gone "$1"; then
+    return 1
+  fi
+  wait "$1" 2>/dev/null
+  EXIT_STATUS=$?
+  forget_pid "$1"
+  return 0
+}
+
+# Drops a reaped process from clean-up, so its number, if reused, is left alone.
+forget_pid() {
+  local kept=() p
+  for p in "${E2E_PIDS[@]}"; do
+    [ "$p" = "$1" ] || kept+=("$p")
+  done
+  E2E_PIDS=("${kept[@]}")
+}
+
+process_gone() {
+  # A zombie counts as gone: it only waits for its status to be read.
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
+  [ "$state" = Z ]
+}
+
+# find_window PID TITLE SECONDS: sets FOUND_WINDOW to the visible window of PID
+# whose title is exactly TITLE (xdotool's own match ignores case and is a regex).
+find_window() {
+  FOUND_WINDOW=""
+  wait_until "$3" find_window_once "$1" "$2"
+}
+
+find_window_once() {
+  local w name
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    name=$(xprop -id "$w" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+    if [ "$name" = "$2" ]; then
+      FOUND_WINDOW=$w
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Sanitizer and UBSan reports in a log.
+sanitizer_report() {
+  grep -E 'ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|ThreadSanitizer:|runtime error:' "$1"
+}
