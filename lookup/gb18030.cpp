@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace lookup::gb18030 {
@@ -30,19 +31,36 @@ struct Tables {
   // Four-byte sequences of the BMP (lead 0x81..0x84), by FourByteIndex; 0 where none.
   std::vector<char16_t> four_byte = std::vector<char16_t>(4 * kFourByteSpan, 0);
 
+  // One conversion of the whole plane; a code point the converter cannot
+  // encode is passed over and keeps no entry.
   Tables() {
+    std::vector<std::uint32_t> code_points;
+    for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+      if (cp < 0xD800 || cp > 0xDFFF) code_points.push_back(cp);  // surrogates are no characters
+    }
     iconv_t cd = iconv_open("GB18030", "UTF-32LE");
     if (cd == reinterpret_cast<iconv_t>(-1)) return;
-    for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
-      if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // surrogates are no characters
-      std::uint32_t in_value = cp;
-      unsigned char out[8] = {};
-      char* in_ptr = reinterpret_cast<char*>(&in_value);
-      char* out_ptr = reinterpret_cast<char*>(out);
-      std::size_t in_left = sizeof in_value;
-      std::size_t out_left = sizeof out;
-      if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) continue;
-      Record(cp, out, static_cast<int>(sizeof out - out_left));
+    std::vector<unsigned char> out(code_points.size() * 4);
+    std::size_t next = 0;
+    while (next < code_points.size()) {
+      char* in_ptr = reinterpret_cast<char*>(&code_points[next]);
+      std::size_t in_left = (code_points.size() - next) * 4;
+      char* out_ptr = reinterpret_cast<char*>(out.data());
+      std::size_t out_left = out.size();
+      const bool stopped = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1);
+      const std::size_t converted = code_points.size() - next - in_left / 4;
+      // Every character here takes two bytes, or four when its second is a digit.
+      const unsigned char* bytes = out.data();
+      for (std::size_t i = 0; i < converted; ++i) {
+        const int length = IsDigit(bytes[1]) ? 4 : 2;
+        Record(code_points[next + i], bytes, length);
+        bytes += length;
+      }
+      next += converted;
+      if (stopped) {
+        if (errno != EILSEQ) break;
+        ++next;
+      }
     }
     iconv_close(cd);
   }

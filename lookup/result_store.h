@@ -5,10 +5,10 @@
 // a mixture of two runs.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "lookup/loader.h"
 
@@ -46,7 +46,7 @@ class ResultStore {
   mutable std::mutex mutex_;
   std::uint64_t current_run_ = 0;  // the run whose operations take effect
   std::uint64_t clear_count_ = 0;
-  std::vector<ResultRow> rows_;
+  std::deque<ResultRow> rows_;  // grows without moving rows, so readers never wait on a regrowth
   std::mutex listener_mutex_;  // held while the listener runs, so clearing it waits
   std::function<void()> listener_;
 };
