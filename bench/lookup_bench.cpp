@@ -2,8 +2,6 @@
 // of the same statement on the same file. Prints ratios; asserts nothing.
 //
 // usage: lookup_bench FILE.mdb SEARCH_TEXT [--load-all-only]
-#include <sql.h>
-#include <sqlext.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_odbc.h"
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
@@ -33,63 +32,18 @@ double Median(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
-// The reference: connect once, then execute and fetch every row reading the
-// four columns as text into fixed buffers, keeping nothing.
-class BareOdbc {
- public:
-  explicit BareOdbc(const std::string& path) {
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
-    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
-    std::string connection = "DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};";
-    connected_ = SQL_SUCCEEDED(SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()),
-                                                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
-  }
-  ~BareOdbc() {
-    if (connected_) SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    SQLFreeHandle(SQL_HANDLE_ENV, env_);
-  }
-  bool connected() const { return connected_; }
-
-  std::size_t Fetch(const std::string& statement_utf8) {
-    SQLHSTMT stmt;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt);
-    std::string sql = statement_utf8;
-    std::size_t rows = 0;
-    if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS))) {
-      char buffer[1024];
-      SQLLEN indicator;
-      while (SQL_SUCCEEDED(SQLFetch(stmt))) {
-        for (SQLUSMALLINT column = 1; column <= 4; ++column) {
-          SQLGetData(stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-        }
-        ++rows;
-      }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    return rows;
-  }
-
- private:
-  SQLHENV env_ = SQL_NULL_HENV;
-  SQLHDBC dbc_ = SQL_NULL_HDBC;
-  bool connected_ = false;
-};
-
-
 long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
 
-void Compare(const char* what, BareOdbc& bare, const std::string& statement_utf8,
+void Compare(const char* what, bench::BareOdbc& bare, const std::string& statement_utf8,
              const std::function<void()>& ours, std::size_t (*rows_listed)()) {
   std::vector<double> bare_times, our_times;
   std::size_t bare_rows = 0;
   for (int i = 0; i < 5; ++i) {
-    bare_times.push_back(Seconds([&] { bare_rows = bare.Fetch(statement_utf8); }));
+    bare_times.push_back(Seconds([&] { bare_rows = bare.Fetch(statement_utf8).value_or(0); }));
     our_times.push_back(Seconds(ours));
   }
   const double bare_s = Median(bare_times);
@@ -127,8 +81,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  BareOdbc bare(path);
-  if (!bare.connected()) {
+  bench::BareOdbc bare;
+  if (!bare.Connect(path)) {
     std::fprintf(stderr, "bare connection to %s failed\n", path.c_str());
     return 1;
   }

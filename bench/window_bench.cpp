@@ -7,8 +7,6 @@
 // nothing but the window. Needs a display the platform plugin can use.
 //
 // usage: window_bench TABLE.mdb SEARCH_TEXT [LARGE_TABLE.mdb] [--runs N]
-#include <sql.h>
-#include <sqlext.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -33,6 +31,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "bench/bare_odbc.h"
 #include "lookup/loader.h"
 #include "lookup/text.h"
 #include "ui/mainwindow.h"
@@ -61,56 +60,6 @@ double Median(std::vector<double> values) {
 // ---------------------------------------------------------------------------
 // The reference: the driver's own fetch loop, keeping nothing.
 
-class BareOdbc {
- public:
-  BareOdbc() {
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
-    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
-  }
-  ~BareOdbc() {
-    if (connected_) SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    SQLFreeHandle(SQL_HANDLE_ENV, env_);
-  }
-  BareOdbc(const BareOdbc&) = delete;
-  BareOdbc& operator=(const BareOdbc&) = delete;
-
-  bool Connect(const std::string& path) {
-    std::string connection = "DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};";
-    connected_ = SQL_SUCCEEDED(SQLDriverConnect(dbc_, nullptr,
-                                                reinterpret_cast<SQLCHAR*>(connection.data()),
-                                                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
-    return connected_;
-  }
-
-  // Rows fetched; nullopt when the statement fails.
-  std::optional<std::size_t> Fetch(const std::string& statement_utf8) {
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt);
-    std::string sql = statement_utf8;
-    std::optional<std::size_t> rows;
-    if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS))) {
-      rows = 0;
-      char bm[64], fm[64], name[512], jx[256];
-      SQLLEN indicator;
-      while (SQL_SUCCEEDED(SQLFetch(stmt))) {
-        SQLGetData(stmt, 1, SQL_C_CHAR, bm, sizeof bm, &indicator);
-        SQLGetData(stmt, 2, SQL_C_CHAR, fm, sizeof fm, &indicator);
-        SQLGetData(stmt, 3, SQL_C_CHAR, name, sizeof name, &indicator);
-        SQLGetData(stmt, 4, SQL_C_CHAR, jx, sizeof jx, &indicator);
-        ++*rows;
-      }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    return rows;
-  }
-
- private:
-  SQLHENV env_ = SQL_NULL_HENV;
-  SQLHDBC dbc_ = SQL_NULL_HDBC;
-  bool connected_ = false;
-};
 
 struct BareTiming {
   std::size_t rows = 0;
@@ -123,7 +72,7 @@ std::optional<BareTiming> BareLoadAll(const std::string& path, int repeats) {
   std::vector<double> times;
   for (int i = 0; i < repeats; ++i) {
     const std::int64_t start = NowNs();
-    BareOdbc bare;
+    bench::BareOdbc bare;
     if (!bare.Connect(path)) return std::nullopt;
     const auto rows = bare.Fetch(lookup::ToUtf8(lookup::LoadAllStatement()));
     if (!rows) return std::nullopt;
@@ -136,7 +85,7 @@ std::optional<BareTiming> BareLoadAll(const std::string& path, int repeats) {
 
 // A search as the window does it: on a connection that is already open.
 std::optional<BareTiming> BareSearch(const std::string& path, const lookup::Text& text, int repeats) {
-  BareOdbc bare;
+  bench::BareOdbc bare;
   if (!bare.Connect(path)) return std::nullopt;
   const std::string statement = lookup::ToUtf8(lookup::SearchStatement(text, text));
   BareTiming result;
