@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include "lookup/loader.h"
 
@@ -15,6 +16,9 @@ constexpr std::size_t kMaxBlock = 256 * 1024;
 constexpr std::size_t kFirstBlock = 16 * 1024;
 constexpr qint64 kSlowSyncNs = 12'000'000;
 constexpr qint64 kFastSyncNs = 4'000'000;
+// The least time between two syncs: a loader filling the store at full speed
+// then wakes the window's thread at most this often, not once per row.
+constexpr int kSyncIntervalMs = 4;
 
 // As an int: the views read alignment roles with toInt().
 constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
@@ -30,7 +34,9 @@ ResultModel::ResultModel(QObject* parent)
   told_clears_ = store_->ClearCount();
   // Runs on whichever thread changed the store: only flag and post, never touch the view.
   store_->SetChangeListener([this] {
-    if (!sync_pending_.exchange(true)) PostSync();
+    // Plain reads first: while the flags are set their cache lines stay shared.
+    if (!changed_.load(std::memory_order_relaxed)) changed_.store(true);
+    if (!sync_pending_.load(std::memory_order_relaxed) && !sync_pending_.exchange(true)) PostSync();
   });
 }
 
@@ -45,8 +51,7 @@ void ResultModel::PostSync() {
 }
 
 void ResultModel::Sync() {
-  // Cleared first: a change from here on posts a fresh sync.
-  sync_pending_.store(false);
+  changed_.store(false);
   QElapsedTimer timer;
   timer.start();
 
@@ -75,7 +80,12 @@ void ResultModel::Sync() {
   }
   AdaptBlockLimit(told_now, timer.nsecsElapsed());
 
-  if (told_rows_ < rows && !sync_pending_.exchange(true)) PostSync();
+  // The pending flag stays set until the interval is over, so changes meanwhile
+  // post nothing; they are caught up with here.
+  QTimer::singleShot(kSyncIntervalMs, this, [this] {
+    sync_pending_.store(false);
+    if ((changed_.exchange(false) || !UpToDate()) && !sync_pending_.exchange(true)) Sync();
+  });
 }
 
 void ResultModel::AdaptBlockLimit(std::size_t rows_told, qint64 elapsed_ns) {

@@ -47,7 +47,8 @@ class ResultModel : public QAbstractTableModel {
   void AdaptBlockLimit(std::size_t rows_told, qint64 elapsed_ns);
 
   std::shared_ptr<lookup::ResultStore> store_;
-  std::atomic<bool> sync_pending_{false};
+  std::atomic<bool> sync_pending_{false};  // a sync is posted or the interval runs
+  std::atomic<bool> changed_{false};       // the store changed since the last sync
   std::uint64_t told_clears_ = 0;
   std::size_t told_rows_ = 0;
   std::size_t block_limit_;
