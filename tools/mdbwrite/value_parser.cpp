@@ -1,10 +1,13 @@
 #include "tools/mdbwrite/value_parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 namespace mdbwrite {
 namespace {
@@ -58,26 +61,16 @@ std::optional<jet4::Column> ParseColumnType(std::string_view type_in) {
     c.type = T::Text, c.size = *n;
   } else if (auto b = SizedType(type_text, "binary")) {
     c.type = T::Binary, c.size = *b;
-  } else if (type_text == "memo") {
-    c.type = T::Memo;
-  } else if (type_text == "byte") {
-    c.type = T::Byte;
-  } else if (type_text == "integer") {
-    c.type = T::Integer;
-  } else if (type_text == "long") {
-    c.type = T::LongInteger;
-  } else if (type_text == "single") {
-    c.type = T::Single;
-  } else if (type_text == "double") {
-    c.type = T::Double;
-  } else if (type_text == "datetime") {
-    c.type = T::DateTime;
-  } else if (type_text == "yesno") {
-    c.type = T::YesNo;
-  } else if (type_text == "ole") {
-    c.type = T::OleObject;
   } else {
-    return std::nullopt;
+    // The types that take no size.
+    static const std::pair<const char*, T> kPlain[] = {
+        {"memo", T::Memo},         {"byte", T::Byte},         {"integer", T::Integer},
+        {"long", T::LongInteger},  {"single", T::Single},     {"double", T::Double},
+        {"datetime", T::DateTime}, {"yesno", T::YesNo},       {"ole", T::OleObject}};
+    const auto* found = std::find_if(std::begin(kPlain), std::end(kPlain),
+                                     [&](const auto& plain) { return type_text == plain.first; });
+    if (found == std::end(kPlain)) return std::nullopt;
+    c.type = found->second;
   }
   return c;
 }
