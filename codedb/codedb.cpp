@@ -1,7 +1,6 @@
 #include "codedb/codedb.h"
 
 #include <array>
-#include <atomic>
 #include <mutex>
 
 #include "codedb/brackets.h"
@@ -56,31 +55,24 @@ std::unique_ptr<Connection> Connect(const Text& connection_string, bool read_onl
   return connection;
 }
 
-// Sets a statement attribute the driver may decline: the result is read whole
-// into memory anyway, so a declined cursor or time-out changes no answer.
+// Sets a statement attribute the driver may decline: the records are fetched
+// forward, one at a time, whatever cursor the driver grants.
 void RequestStatementAttribute(SQLHSTMT statement, SQLINTEGER attribute, SQLULEN value) {
   SQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
 }
 
-std::unique_ptr<Recordset> Execute(const Connection& connection, const Text& statement_text,
-                                   const std::atomic<bool>& abort) {
+std::unique_ptr<Recordset> Execute(const Connection& connection, const Text& statement_text) {
   OdbcHandle statement(SQL_HANDLE_STMT, connection.dbc.get());
   if (!statement) return nullptr;
   RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);
   RequestStatementAttribute(statement.get(), SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY);
   RequestStatementAttribute(statement.get(), SQL_ATTR_QUERY_TIMEOUT, kStatementTimeoutSeconds);
-  SQLUSMALLINT row_status = SQL_ROW_SUCCESS;
-  SQLSetStmtAttr(statement.get(), SQL_ATTR_ROW_STATUS_PTR, &row_status, 0);
-
   std::string utf8 = lookup::ToUtf8(TranslateBrackets(statement_text, connection.identifier_quote));
   if (!SQL_SUCCEEDED(SQLPrepare(statement.get(), reinterpret_cast<SQLCHAR*>(utf8.data()),
-                                static_cast<SQLINTEGER>(utf8.size()))) ||
-      !SQL_SUCCEEDED(SQLExecute(statement.get()))) {
+                                static_cast<SQLINTEGER>(utf8.size())))) {
     return nullptr;
   }
-  auto recordset = Recordset::ReadAll(statement.get(), row_status, abort);
-  SQLFreeStmt(statement.get(), SQL_CLOSE);
-  return recordset;
+  return Recordset::Open(std::move(statement));
 }
 
 // Handles carry their slot in the low bits and a serial number above, so a
@@ -97,7 +89,6 @@ struct CodeDatabase::State {
   };
 
   std::mutex mutex;
-  std::atomic<bool> closing{false};  // asks a running OpenTable to give up
   std::unique_ptr<Connection> connection;
   std::array<Slot, kRecordsetSlots> slots;
   std::uint32_t serial = 0;
@@ -129,18 +120,14 @@ bool CodeDatabase::OpenAccessFile(const Text& path, bool read_only, bool no_prom
 bool CodeDatabase::NewOpenDatabase(const Text& connection_string, bool read_only, bool no_prompt) {
   std::unique_ptr<Connection> connection = Connect(connection_string, read_only, no_prompt);
   if (!connection) return false;
-  state_->closing = true;
   std::lock_guard lock(state_->mutex);
-  state_->closing = false;
   state_->CloseAll();
   state_->connection = std::move(connection);
   return true;
 }
 
 void CodeDatabase::CloseDatabase() {
-  state_->closing = true;
   std::lock_guard lock(state_->mutex);
-  state_->closing = false;
   state_->CloseAll();
   state_->connection.reset();
 }
@@ -158,9 +145,8 @@ RecordsetHandle CodeDatabase::OpenTable(const Text& statement) {
     }
   }
   if (free_slot == nullptr) return 0;
-  std::unique_ptr<Recordset> recordset = Execute(*state_->connection, statement, state_->closing);
+  std::unique_ptr<Recordset> recordset = Execute(*state_->connection, statement);
   if (!recordset) return 0;
-  recordset->MoveFirst();
   state_->serial = (state_->serial + 1) & ((1u << (32 - kSlotBits)) - 1);
   if (state_->serial == 0) state_->serial = 1;
   free_slot->handle = (state_->serial << kSlotBits) | (index + 1);

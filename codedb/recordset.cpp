@@ -127,23 +127,48 @@ FieldValue ZeroOf(Storage storage) {
 
 }  // namespace
 
-std::unique_ptr<Recordset> Recordset::ReadAll(SQLHSTMT statement, const SQLUSMALLINT& row_status,
-                                              const std::atomic<bool>& abort) {
-  auto recordset = std::unique_ptr<Recordset>(new Recordset());
-  if (!recordset->ReadColumns(statement)) return nullptr;
-  for (;;) {
-    const SQLRETURN rc = SQLFetch(statement);
-    if (rc == SQL_NO_DATA) break;
-    if (!SQL_SUCCEEDED(rc) || abort.load(std::memory_order_relaxed)) return nullptr;
-    if (row_status == SQL_ROW_DELETED) continue;
-    if (!recordset->ReadRow(statement)) return nullptr;
-  }
+std::unique_ptr<Recordset> Recordset::Open(OdbcHandle prepared_statement) {
+  auto recordset = std::unique_ptr<Recordset>(new Recordset(std::move(prepared_statement)));
+  SQLSetStmtAttr(recordset->statement_.get(), SQL_ATTR_ROW_STATUS_PTR, &recordset->row_status_, 0);
+  if (!recordset->Execute() || !recordset->ReadColumns()) return nullptr;
+  // An error before the first record fails the open; an empty result does not.
+  const Fetched first = recordset->FetchRecord();
+  if (first == Fetched::Error) return nullptr;
+  recordset->at_end_ = first == Fetched::End;
   return recordset;
 }
 
-bool Recordset::ReadColumns(SQLHSTMT statement) {
+bool Recordset::Execute() { return SQL_SUCCEEDED(SQLExecute(statement_.get())); }
+
+void Recordset::MoveFirst() {
+  if (at_end_ || on_first_) return;
+  SQLFreeStmt(statement_.get(), SQL_CLOSE);
+  on_first_ = true;
+  at_end_ = !Execute() || FetchRecord() != Fetched::Record;
+}
+
+void Recordset::MoveNext() {
+  if (at_end_) return;
+  on_first_ = false;
+  at_end_ = FetchRecord() != Fetched::Record;
+}
+
+Recordset::Fetched Recordset::FetchRecord() {
+  for (;;) {
+    const SQLRETURN rc = SQLFetch(statement_.get());
+    if (rc == SQL_NO_DATA) return Fetched::End;
+    if (!SQL_SUCCEEDED(rc)) return Fetched::Error;
+    if (row_status_ != SQL_ROW_DELETED) break;
+  }
+  data_.clear();
+  cell_end_.clear();
+  cell_null_.clear();
+  return Fetched::Record;
+}
+
+bool Recordset::ReadColumns() {
   SQLSMALLINT count = 0;
-  if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &count))) return false;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(statement_.get(), &count))) return false;
   for (SQLSMALLINT number = 1; number <= count; ++number) {
     SQLCHAR name[512] = {};
     SQLSMALLINT name_length = 0;
@@ -151,8 +176,8 @@ bool Recordset::ReadColumns(SQLHSTMT statement) {
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
     SQLSMALLINT nullable = 0;
-    if (!SQL_SUCCEEDED(SQLDescribeCol(statement, number, name, sizeof name, &name_length, &sql_type,
-                                      &size, &digits, &nullable))) {
+    if (!SQL_SUCCEEDED(SQLDescribeCol(statement_.get(), number, name, sizeof name, &name_length,
+                                      &sql_type, &size, &digits, &nullable))) {
       return false;
     }
     const std::size_t length = std::min<std::size_t>(name_length, sizeof name - 1);
@@ -162,15 +187,16 @@ bool Recordset::ReadColumns(SQLHSTMT statement) {
   return true;
 }
 
-bool Recordset::ReadRow(SQLHSTMT statement) {
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (!ReadCell(statement, static_cast<SQLUSMALLINT>(i + 1), columns_[i].storage)) return false;
+bool Recordset::ReadCellsThrough(std::size_t column) {
+  while (cell_end_.size() <= column) {
+    const std::size_t next = cell_end_.size();
+    if (!ReadCell(static_cast<SQLUSMALLINT>(next + 1), columns_[next].storage)) return false;
   }
-  ++record_count_;
   return true;
 }
 
-bool Recordset::ReadCell(SQLHSTMT statement, SQLUSMALLINT number, Storage storage) {
+bool Recordset::ReadCell(SQLUSMALLINT number, Storage storage) {
+  SQLHSTMT statement = statement_.get();
   const Fetch fetch = FetchFor(storage);
   bool is_null = false;
   if (storage == Storage::None) {
@@ -209,21 +235,23 @@ bool Recordset::ReadCell(SQLHSTMT statement, SQLUSMALLINT number, Storage storag
   return true;
 }
 
-FieldValue Recordset::Read(const lookup::Text& column_name) const {
+FieldValue Recordset::Read(const lookup::Text& column_name) {
   if (AtEnd()) return lookup::Text{};
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (columns_[i].name == column_name) {
-      return Decode(position_ * columns_.size() + i, columns_[i].storage);
-    }
+    if (columns_[i].name != column_name) continue;
+    if (ReadCellsThrough(i)) return Decode(i);
+    at_end_ = true;
+    return lookup::Text{};
   }
   return lookup::Text{};
 }
 
-FieldValue Recordset::Decode(std::size_t cell, Storage storage) const {
-  if (cell_null_[cell]) return ZeroOf(storage);
-  const std::size_t begin = cell == 0 ? 0 : cell_end_[cell - 1];
+FieldValue Recordset::Decode(std::size_t column) const {
+  const Storage storage = columns_[column].storage;
+  if (cell_null_[column]) return ZeroOf(storage);
+  const std::size_t begin = column == 0 ? 0 : cell_end_[column - 1];
   const char* bytes = data_.data() + begin;
-  const std::size_t length = cell_end_[cell] - begin;
+  const std::size_t length = cell_end_[column] - begin;
   switch (storage) {
     case Storage::Bool:
       return Load<unsigned char>(bytes) != 0;

@@ -1,33 +1,37 @@
 #pragma once
-// A statement's whole result, read once into memory, with a current position.
+// A statement's result, fetched from the driver one record at a time as the
+// position moves. The current record's cells are kept, so its columns can be
+// read in any order and any number of times. Nothing else is held: a large
+// result costs no memory here, and every operation on it is short.
 #include <sql.h>
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "codedb/odbc_handle.h"
 #include "lookup/field_value.h"
 
 namespace codedb {
 
 class Recordset {
  public:
-  // Reads every row of an executed statement, passing over the rows that
-  // `row_status` (the statement's row status array of one) marks deleted.
-  // Null on a driver error, or when `abort` turns true on the way.
-  static std::unique_ptr<Recordset> ReadAll(SQLHSTMT statement, const SQLUSMALLINT& row_status,
-                                            const std::atomic<bool>& abort);
+  // Runs a prepared statement and positions on its first record. Null when the
+  // driver rejects it or fails before the first record.
+  static std::unique_ptr<Recordset> Open(OdbcHandle prepared_statement);
 
-  bool AtEnd() const { return position_ >= record_count_; }
-  void MoveFirst() { position_ = 0; }
-  void MoveNext() {
-    if (!AtEnd()) ++position_;
-  }
+  bool AtEnd() const { return at_end_; }
+  // Back on the first record, from any other record (at the end it does
+  // nothing). The statement runs again for it; the file is open read-only,
+  // so it yields the same records.
+  void MoveFirst();
+  // A driver error on the way ends the recordset there.
+  void MoveNext();
   // The current record's value of the first column of that name (exact bytes);
-  // empty text when there is no such column.
-  lookup::FieldValue Read(const lookup::Text& column_name) const;
+  // empty text when there is no such column. A driver error reading it ends
+  // the recordset, and the value is empty text.
+  lookup::FieldValue Read(const lookup::Text& column_name);
 
   // How a column's values are fetched and stored; follows its SQL type.
   enum class Storage { Bool, Byte, Short, Int, Float, Double, DateTime, Text, Bytes, None };
@@ -38,17 +42,31 @@ class Recordset {
     Storage storage = Storage::None;
   };
 
-  bool ReadColumns(SQLHSTMT statement);
-  bool ReadRow(SQLHSTMT statement);
-  bool ReadCell(SQLHSTMT statement, SQLUSMALLINT number, Storage storage);
-  lookup::FieldValue Decode(std::size_t cell, Storage storage) const;
+  explicit Recordset(OdbcHandle statement) : statement_(std::move(statement)) {}
 
+  bool Execute();
+  bool ReadColumns();
+  // Moves the driver to the next record that is not deleted; its cells are
+  // read when first asked for.
+  enum class Fetched { Record, End, Error };
+  Fetched FetchRecord();
+  // Reads the current record's cells up to and including `column`, in column
+  // order, which every driver allows; the columns after the last one asked
+  // for are never fetched.
+  bool ReadCellsThrough(std::size_t column);
+  bool ReadCell(SQLUSMALLINT number, Storage storage);
+  lookup::FieldValue Decode(std::size_t column) const;
+
+  OdbcHandle statement_;
+  SQLUSMALLINT row_status_ = SQL_ROW_SUCCESS;  // the driver writes it on every fetch
   std::vector<Column> columns_;
-  std::string data_;                  // every cell's bytes, back to back
-  std::vector<std::size_t> cell_end_; // cell i spans [cell_end_[i-1], cell_end_[i])
+  // The cells read of the current record: cell i spans
+  // [cell_end_[i-1], cell_end_[i]) of data_.
+  std::string data_;
+  std::vector<std::size_t> cell_end_;
   std::vector<bool> cell_null_;
-  std::size_t record_count_ = 0;
-  std::size_t position_ = 0;
+  bool at_end_ = true;
+  bool on_first_ = true;
 };
 
 }  // namespace codedb

@@ -37,19 +37,45 @@ class CodeDb : public testing::Test {
   CodeDatabase db_;
 };
 
+std::vector<std::string> CodesToTheEnd(CodeDatabase& db, RecordsetHandle handle) {
+  std::vector<std::string> codes;
+  for (; !db.IsEOF(handle); db.MoveNext(handle)) codes.push_back(TextOf(db.ReadColByName(handle, "bm")));
+  return codes;
+}
+
+const std::vector<std::string> kAllCodes{"A01.000", "A01.000", "B05.900"};
+
 TEST_F(CodeDb, WalksTheRecordsInOrder) {
   const RecordsetHandle handle = db_.OpenTable("select * from babm");
   ASSERT_NE(handle, 0u);
-  std::vector<std::string> codes;
-  for (; !db_.IsEOF(handle); db_.MoveNext(handle)) codes.push_back(TextOf(db_.ReadColByName(handle, "bm")));
-  EXPECT_EQ(codes, (std::vector<std::string>{"A01.000", "A01.000", "B05.900"}));
+  EXPECT_EQ(CodesToTheEnd(db_, handle), kAllCodes);
   db_.MoveNext(handle);  // past the end stays past the end
   EXPECT_TRUE(db_.IsEOF(handle));
-  db_.MoveFirst(handle);
-  EXPECT_FALSE(db_.IsEOF(handle));
-  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "name1")), "伤寒");
+  db_.MoveFirst(handle);  // and so does MoveFirst there
+  EXPECT_TRUE(db_.IsEOF(handle));
   db_.CloseTable(handle);
   EXPECT_TRUE(db_.IsEOF(handle));
+}
+
+TEST_F(CodeDb, MoveFirstGoesBackFromAnyRecord) {
+  for (int moves = 0; moves < 3; ++moves) {
+    SCOPED_TRACE(moves);
+    const RecordsetHandle handle = db_.OpenTable("select * from babm");
+    for (int i = 0; i < moves; ++i) db_.MoveNext(handle);
+    db_.MoveFirst(handle);
+    EXPECT_EQ(CodesToTheEnd(db_, handle), kAllCodes);
+    db_.CloseTable(handle);
+  }
+}
+
+TEST_F(CodeDb, AnEmptyResultIsAnOpenRecordsetAtItsEnd) {
+  const RecordsetHandle handle = db_.OpenTable("select * from babm where jx like '%nothing%'");
+  ASSERT_NE(handle, 0u);
+  EXPECT_TRUE(db_.IsEOF(handle));
+  db_.MoveFirst(handle);
+  db_.MoveNext(handle);
+  EXPECT_TRUE(db_.IsEOF(handle));
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "bm")), "");
 }
 
 TEST_F(CodeDb, ColumnReadsAreExactAndRepeatable) {
@@ -58,6 +84,7 @@ TEST_F(CodeDb, ColumnReadsAreExactAndRepeatable) {
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "fm")), "x001");
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "fm")), "x001");
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "name1")), "伤寒性肺炎");
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "bm")), "A01.000");  // an earlier column after a later one
   // Column names are matched byte for byte.
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "FM")), "");
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "nosuch")), "");
