@@ -33,10 +33,8 @@ std::size_t ResultStore::RowCount() const {
 
 Text ResultStore::Cell(std::size_t row, int column) const {
   std::lock_guard lock(mutex_);
-  if (row >= rows_.size()) return {};
-  if (column == kCodeColumn) return rows_[row].code;
-  if (column == kNameColumn) return rows_[row].name;
-  return {};
+  if (row >= rows_.size() || (column != kCodeColumn && column != kNameColumn)) return {};
+  return Text(rows_.Cell(row, column));
 }
 
 std::uint64_t ResultStore::ClearCount() const {
@@ -45,56 +43,40 @@ std::uint64_t ResultStore::ClearCount() const {
 }
 
 void ResultStore::SetChangeListener(std::function<void()> listener) {
-  std::lock_guard lock(listener_mutex_);
+  std::lock_guard lock(mutex_);
   listener_ = std::move(listener);
 }
 
 void ResultStore::Clear(std::uint64_t run) {
-  {
-    std::lock_guard lock(mutex_);
-    if (run != current_run_) return;
-    rows_.clear();
-    ++clear_count_;
-  }
+  std::lock_guard lock(mutex_);
+  if (run != current_run_) return;
+  rows_.Clear();
+  ++clear_count_;
   Changed();
 }
 
 int ResultStore::AppendRow(std::uint64_t run) {
-  int index;
-  {
-    std::lock_guard lock(mutex_);
-    if (run != current_run_) return -1;
-    index = static_cast<int>(rows_.size());
-    rows_.emplace_back();
-  }
+  std::lock_guard lock(mutex_);
+  if (run != current_run_) return -1;
+  const int index = static_cast<int>(rows_.size());
+  rows_.AppendEmpty();
   Changed();
   return index;
 }
 
 void ResultStore::SetCellText(std::uint64_t run, int row, int column, Text text) {
-  {
-    std::lock_guard lock(mutex_);
-    if (run != current_run_ || row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
-      return;
-    }
-    if (column == kCodeColumn) {
-      rows_[row].code = std::move(text);
-    } else if (column == kNameColumn) {
-      rows_[row].name = std::move(text);
-    } else {
-      return;
-    }
+  std::lock_guard lock(mutex_);
+  if (run != current_run_ || row < 0 || static_cast<std::size_t>(row) >= rows_.size() ||
+      (column != kCodeColumn && column != kNameColumn)) {
+    return;
   }
+  rows_.SetCell(static_cast<std::size_t>(row), column, text);
   Changed();
 }
 
-bool ResultStore::IsCurrent(std::uint64_t run) const {
-  std::lock_guard lock(mutex_);
-  return run == current_run_;
-}
+bool ResultStore::IsCurrent(std::uint64_t run) const { return run == current_run_; }
 
 void ResultStore::Changed() {
-  std::lock_guard lock(listener_mutex_);
   if (listener_) listener_();
 }
 

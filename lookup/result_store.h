@@ -3,21 +3,17 @@
 // the window's thread. The newest run owns the list: starting a run supersedes
 // every older one, whose later operations are dropped, so the list never holds
 // a mixture of two runs.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 #include "lookup/loader.h"
+#include "lookup/packed_rows.h"
 
 namespace lookup {
-
-struct ResultRow {
-  Text code;
-  Text name;
-};
 
 class ResultStore {
  public:
@@ -31,8 +27,9 @@ class ResultStore {
   std::uint64_t ClearCount() const;
 
   // Called after every change that took effect, on the thread that made it,
-  // outside the row lock. May be replaced or cleared at any time; once this
-  // returns, the old listener is not running and is never called again.
+  // under the store's lock: it must be quick and must not call the store.
+  // May be replaced or cleared at any time; once this returns, the old
+  // listener is not running and is never called again.
   void SetChangeListener(std::function<void()> listener);
 
  private:
@@ -44,10 +41,11 @@ class ResultStore {
   void Changed();
 
   mutable std::mutex mutex_;
-  std::uint64_t current_run_ = 0;  // the run whose operations take effect
+  // The run whose operations take effect; written under the lock, read
+  // without it by a run asking whether it is still current.
+  std::atomic<std::uint64_t> current_run_ = 0;
   std::uint64_t clear_count_ = 0;
-  std::deque<ResultRow> rows_;  // grows without moving rows, so readers never wait on a regrowth
-  std::mutex listener_mutex_;  // held while the listener runs, so clearing it waits
+  PackedRows rows_;
   std::function<void()> listener_;
 };
 
