@@ -38,6 +38,7 @@
 #include "ui/result_model.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
+#include "ui/worker.h"
 
 namespace {
 
@@ -66,21 +67,17 @@ struct BareTiming {
   double seconds = 0;  // median
 };
 
-// The load-all as the window does it: connect, then fetch every row.
-std::optional<BareTiming> BareLoadAll(const std::string& path, int repeats) {
-  BareTiming result;
+// The load-all in the parent, connected once: fetches only, with the driver warm.
+std::optional<double> WarmBareLoadAll(const std::string& path, int repeats) {
+  bench::BareOdbc bare;
+  if (!bare.Connect(path)) return std::nullopt;
   std::vector<double> times;
   for (int i = 0; i < repeats; ++i) {
     const std::int64_t start = NowNs();
-    bench::BareOdbc bare;
-    if (!bare.Connect(path)) return std::nullopt;
-    const auto rows = bare.Fetch(lookup::ToUtf8(lookup::LoadAllStatement()));
-    if (!rows) return std::nullopt;
+    if (!bare.Fetch(lookup::ToUtf8(lookup::LoadAllStatement()))) return std::nullopt;
     times.push_back((NowNs() - start) / 1e9);
-    result.rows = *rows;
   }
-  result.seconds = Median(times);
-  return result;
+  return Median(times);
 }
 
 // A search as the window does it: on a connection that is already open.
@@ -287,12 +284,24 @@ class ChildDriver : public QObject {
   std::int64_t created_ns_ = 0;
 };
 
+int RunBareChild(const std::string& path) {
+  const std::int64_t start = NowNs();
+  bench::BareOdbc bare;
+  if (!bare.Connect(path)) return 1;
+  const auto rows = bare.Fetch(lookup::ToUtf8(lookup::LoadAllStatement()));
+  if (!rows) return 1;
+  std::printf("bare_ns %lld\nrows %zu\n", static_cast<long long>(NowNs() - start), *rows);
+  return 0;
+}
+
 int RunChild(char* program, const ChildArgs& args) {
   const char* exec_text = std::getenv(kExecTimeVariable);
   const std::int64_t exec_ns = exec_text ? std::strtoll(exec_text, nullptr, 10) : 0;
 
   int qt_argc = 1;
   char* qt_argv[] = {program, nullptr};
+  // As the program does it.
+  ui::StartWorker(lookup::PrepareConversion);
   QApplication app(qt_argc, qt_argv);
   ui::InstallRuntimeErrorBox();
 
@@ -365,6 +374,21 @@ double Get(const Figures& f, const char* key) {
   return it == f.end() ? -1 : it->second;
 }
 
+// The load-all as the window does it, in a fresh process of its own: connect,
+// which loads the driver there as in the window, then fetch every row.
+std::optional<BareTiming> BareLoadAll(const std::string& path, int repeats) {
+  BareTiming result;
+  std::vector<double> times;
+  for (int i = 0; i < repeats; ++i) {
+    const auto f = SpawnChild({"--child", "bare", path});
+    if (!f) return std::nullopt;
+    times.push_back(Get(*f, "bare_ns") / 1e9);
+    result.rows = static_cast<std::size_t>(Get(*f, "rows"));
+  }
+  result.seconds = Median(times);
+  return result;
+}
+
 double MedianOf(const std::vector<Figures>& runs, const char* key) {
   std::vector<double> values;
   for (const auto& f : runs) values.push_back(Get(f, key));
@@ -398,16 +422,18 @@ int RunParent(int argc, char** argv) {
   const std::string search_utf8 = positional[1];
   const lookup::Text search_text = lookup::FromUtf8(search_utf8);
 
-  const auto bare_load = BareLoadAll(table, 3);
-  const auto bare_search = BareSearch(table, search_text, 3);
-  if (!bare_load || !bare_search) {
+  const auto bare_load = BareLoadAll(table, 5);
+  const auto warm_load = WarmBareLoadAll(table, 5);
+  const auto bare_search = BareSearch(table, search_text, 5);
+  if (!bare_load || !warm_load || !bare_search) {
     std::fprintf(stderr, "the bare unixODBC loop could not read %s\n", table.c_str());
     return 1;
   }
   std::printf("table %s: %zu rows; \"%s\" matches %zu rows (%.1f %%)\n", table.c_str(), bare_load->rows,
               search_utf8.c_str(), bare_search->rows, 100.0 * bare_search->rows / std::max<std::size_t>(1, bare_load->rows));
-  std::printf("bare unixODBC loop (median of 3): load-all %.1f ms (connect included), search %.1f ms\n",
-              bare_load->seconds * 1e3, bare_search->seconds * 1e3);
+  std::printf("bare unixODBC loop (median of 5): load-all %.1f ms in a fresh process, connect included "
+              "(%.1f ms fetching on a warm connection); search %.1f ms\n",
+              bare_load->seconds * 1e3, *warm_load * 1e3, bare_search->seconds * 1e3);
 
   std::vector<Figures> full;
   // "ld stall": longest gap of the window's thread from its first tick to the
@@ -449,12 +475,12 @@ int RunParent(int argc, char** argv) {
 
   if (positional.size() == 3) {
     const std::string large = positional[2];
-    const auto bare_large = BareLoadAll(large, 1);
+    const auto bare_large = BareLoadAll(large, 3);
     if (!bare_large) {
       std::fprintf(stderr, "the bare unixODBC loop could not read %s\n", large.c_str());
       return 1;
     }
-    std::printf("\ntable %s: %zu rows; bare load-all %.1f ms\n", large.c_str(), bare_large->rows,
+    std::printf("\ntable %s: %zu rows; bare load-all in a fresh process %.1f ms\n", large.c_str(), bare_large->rows,
                 bare_large->seconds * 1e3);
     std::printf("%-4s %8s %8s %9s %6s %9s %10s %8s\n", "run", "exposed", "painted", "load-all", "ratio",
                 "ld stall", "post-paint", "peakRSS");
@@ -479,6 +505,9 @@ int RunParent(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "bare") == 0) {
+    return RunBareChild(argv[3]);
+  }
   if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) {
     ChildArgs args;
     args.load_only = std::strcmp(argv[2], "load") == 0;

@@ -84,6 +84,8 @@ const Tables& GetTables() {
 
 }  // namespace
 
+void PrepareTables() { GetTables(); }
+
 void Append(char32_t cp, std::string& out) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

@@ -7,6 +7,9 @@
 
 namespace lookup::gb18030 {
 
+// Builds the tables now if they are not built yet; safe from any thread.
+void PrepareTables();
+
 // Appends the GB18030 bytes of a code point (1, 2 or 4 of them); '?' for one
 // that is not a Unicode scalar value.
 void Append(char32_t code_point, std::string& out);

@@ -58,6 +58,8 @@ char32_t NextUtf8(const unsigned char* at, const unsigned char* end, int& length
 
 }  // namespace
 
+void PrepareConversion() { gb18030::PrepareTables(); }
+
 std::size_t FindLastSingleByteChar(std::string_view text, char c) {
   std::size_t found = std::string_view::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -19,6 +19,10 @@ constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0
 // character of its own (never the trail byte of a double-byte one), or npos.
 std::size_t FindLastSingleByteChar(std::string_view text, char c);
 
+// Builds the conversion tables now, so that the first conversion of a
+// non-ASCII text does not wait for them. Safe from any thread.
+void PrepareConversion();
+
 // GB18030 -> UTF-8. Bytes that form no character become U+FFFD.
 // The first conversion of a non-ASCII text builds the tables (a few milliseconds).
 std::string ToUtf8(std::string_view text);

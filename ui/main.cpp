@@ -9,8 +9,12 @@
 #include "ui/mainwindow.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
+#include "ui/worker.h"
 
 int main(int, char** argv) {
+  // On another core while the toolkit starts, ready before the first rows arrive.
+  ui::StartWorker(lookup::PrepareConversion);
+
   // The program takes no arguments, so none are passed on to Qt either.
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
