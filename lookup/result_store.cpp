@@ -9,6 +9,7 @@ namespace lookup {
 class ResultStore::RunSink : public ResultSink {
  public:
   RunSink(ResultStore& store, std::uint64_t run) : store_(store), run_(run) {}
+  ~RunSink() override { store_.EndRun(run_); }
   void Clear() override { store_.Clear(run_); }
   int AppendRow() override { return store_.AppendRow(run_); }
   void SetCellText(int row, int column, Text text) override {
@@ -42,7 +43,7 @@ std::uint64_t ResultStore::ClearCount() const {
   return clear_count_;
 }
 
-void ResultStore::SetChangeListener(std::function<void()> listener) {
+void ResultStore::SetChangeListener(std::function<void(StoreChange)> listener) {
   std::lock_guard lock(mutex_);
   listener_ = std::move(listener);
 }
@@ -52,7 +53,7 @@ void ResultStore::Clear(std::uint64_t run) {
   if (run != current_run_) return;
   rows_.Clear();
   ++clear_count_;
-  Changed();
+  Tell(StoreChange::kRows);
 }
 
 int ResultStore::AppendRow(std::uint64_t run) {
@@ -60,7 +61,7 @@ int ResultStore::AppendRow(std::uint64_t run) {
   if (run != current_run_) return -1;
   const int index = static_cast<int>(rows_.size());
   rows_.AppendEmpty();
-  Changed();
+  Tell(StoreChange::kRows);
   return index;
 }
 
@@ -71,13 +72,18 @@ void ResultStore::SetCellText(std::uint64_t run, int row, int column, Text text)
     return;
   }
   rows_.SetCell(static_cast<std::size_t>(row), column, text);
-  Changed();
+  Tell(StoreChange::kRows);
+}
+
+void ResultStore::EndRun(std::uint64_t run) {
+  std::lock_guard lock(mutex_);
+  if (run == current_run_) Tell(StoreChange::kRunEnded);
 }
 
 bool ResultStore::IsCurrent(std::uint64_t run) const { return run == current_run_; }
 
-void ResultStore::Changed() {
-  if (listener_) listener_();
+void ResultStore::Tell(StoreChange change) {
+  if (listener_) listener_(change);
 }
 
 }  // namespace lookup

@@ -15,6 +15,12 @@
 
 namespace lookup {
 
+// What a store's listener is told.
+enum class StoreChange {
+  kRows,      // rows or cells of the current run changed
+  kRunEnded,  // the current run has finished: nothing more is coming from it
+};
+
 class ResultStore {
  public:
   // Supersedes every running run and returns the sink of the new one.
@@ -26,19 +32,21 @@ class ResultStore {
   // Grows by one on every Clear, so a reader can tell a refill from an append.
   std::uint64_t ClearCount() const;
 
-  // Called after every change that took effect, on the thread that made it,
-  // under the store's lock: it must be quick and must not call the store.
-  // May be replaced or cleared at any time; once this returns, the old
-  // listener is not running and is never called again.
-  void SetChangeListener(std::function<void()> listener);
+  // Called after every change that took effect, and when the current run's
+  // sink is destroyed, on the thread that did it, under the store's lock: it
+  // must be quick and must not call the store. May be replaced or cleared at
+  // any time; once this returns, the old listener is not running and is
+  // never called again.
+  void SetChangeListener(std::function<void(StoreChange)> listener);
 
  private:
   class RunSink;
   void Clear(std::uint64_t run);
   int AppendRow(std::uint64_t run);  // -1 when the run is superseded
   void SetCellText(std::uint64_t run, int row, int column, Text text);
+  void EndRun(std::uint64_t run);
   bool IsCurrent(std::uint64_t run) const;
-  void Changed();
+  void Tell(StoreChange change);
 
   mutable std::mutex mutex_;
   // The run whose operations take effect; written under the lock, read
@@ -46,7 +54,7 @@ class ResultStore {
   std::atomic<std::uint64_t> current_run_ = 0;
   std::uint64_t clear_count_ = 0;
   PackedRows rows_;
-  std::function<void()> listener_;
+  std::function<void(StoreChange)> listener_;
 };
 
 }  // namespace lookup

@@ -16,9 +16,6 @@ constexpr std::size_t kMaxBlock = 256 * 1024;
 constexpr std::size_t kFirstBlock = 16 * 1024;
 constexpr qint64 kSlowSyncNs = 12'000'000;
 constexpr qint64 kFastSyncNs = 4'000'000;
-// The least time between two syncs: a loader filling the store at full speed
-// then wakes the window's thread at most this often, not once per row.
-constexpr int kSyncIntervalMs = 4;
 
 // As an int: the views read alignment roles with toInt().
 constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
@@ -33,10 +30,18 @@ ResultModel::ResultModel(QObject* parent)
       block_limit_(kFirstBlock) {
   told_clears_ = store_->ClearCount();
   // Runs on whichever thread changed the store: only flag and post, never touch the view.
-  store_->SetChangeListener([this] {
+  store_->SetChangeListener([this](lookup::StoreChange change) {
     // Plain reads first: while the flags are set their cache lines stay shared.
     if (!changed_.load(std::memory_order_relaxed)) changed_.store(true);
-    if (!sync_pending_.load(std::memory_order_relaxed) && !sync_pending_.exchange(true)) PostSync();
+    const bool ended = change == lookup::StoreChange::kRunEnded;
+    if (run_ended_.load(std::memory_order_relaxed) != ended) run_ended_.store(ended);
+    if (ended) {
+      // The last rows go to the view at once, not after the interval.
+      sync_pending_.store(true);
+      PostSync();
+    } else if (!sync_pending_.load(std::memory_order_relaxed) && !sync_pending_.exchange(true)) {
+      PostSync();
+    }
   });
 }
 
@@ -80,6 +85,11 @@ void ResultModel::Sync() {
   }
   AdaptBlockLimit(told_now, timer.nsecsElapsed());
 
+  if (run_ended_.load() && !UpToDate()) {
+    // Nothing more is coming: the rest follows at once, a block a sync.
+    PostSync();
+    return;
+  }
   // The pending flag stays set until the interval is over, so changes meanwhile
   // post nothing; they are caught up with here.
   QTimer::singleShot(kSyncIntervalMs, this, [this] {

@@ -19,6 +19,11 @@ class ResultModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  // The least time between two syncs while a run fills the store: a loader at
+  // full speed then wakes the window's thread at most this often, not once
+  // per row. The end of a run is synced at once.
+  static constexpr int kSyncIntervalMs = 16;
+
   explicit ResultModel(QObject* parent = nullptr);
   ~ResultModel() override;
 
@@ -49,6 +54,7 @@ class ResultModel : public QAbstractTableModel {
   std::shared_ptr<lookup::ResultStore> store_;
   std::atomic<bool> sync_pending_{false};  // a sync is posted or the interval runs
   std::atomic<bool> changed_{false};       // the store changed since the last sync
+  std::atomic<bool> run_ended_{false};     // the store's current run has finished
   std::uint64_t told_clears_ = 0;
   std::size_t told_rows_ = 0;
   std::size_t block_limit_;

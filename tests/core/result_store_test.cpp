@@ -48,28 +48,33 @@ TEST(ResultStore, NewerRunSupersedesOlder) {
   EXPECT_EQ(store.Cell(0, lookup::kCodeColumn), "new");
 }
 
-TEST(ResultStore, ListenerHearsEveryChangeAndCanBeCleared) {
+TEST(ResultStore, ListenerHearsEveryChangeAndTheEndOfTheCurrentRun) {
+  using lookup::StoreChange;
   ResultStore store;
-  int changes = 0;
-  store.SetChangeListener([&changes] { ++changes; });
+  std::vector<StoreChange> heard;
+  store.SetChangeListener([&heard](StoreChange change) { heard.push_back(change); });
   auto run = store.BeginRun();
   run->Clear();
   run->AppendRow();
   run->SetCellText(0, lookup::kNameColumn, "n");
-  EXPECT_EQ(changes, 3);
-  store.BeginRun();
-  run->AppendRow();  // dropped: no change
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(heard, std::vector<StoreChange>(3, StoreChange::kRows));
+  auto newer = store.BeginRun();
+  run->AppendRow();  // dropped: nothing to hear
+  run.reset();       // the end of a superseded run is not the list's
+  EXPECT_EQ(heard.size(), 3u);
+  newer.reset();
+  EXPECT_EQ(heard, (std::vector<StoreChange>{StoreChange::kRows, StoreChange::kRows,
+                                             StoreChange::kRows, StoreChange::kRunEnded}));
   store.SetChangeListener({});
   store.BeginRun()->Clear();
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(heard.size(), 4u);
 }
 
 // Many writers racing: the list ends with exactly the rows of the run that started last.
 TEST(ResultStoreThreads, ListHoldsOnlyTheNewestRun) {
   ResultStore store;
   std::atomic<int> notified{0};
-  store.SetChangeListener([&notified] { notified.fetch_add(1, std::memory_order_relaxed); });
+  store.SetChangeListener([&notified](lookup::StoreChange) { notified.fetch_add(1, std::memory_order_relaxed); });
   std::vector<std::unique_ptr<lookup::ResultSink>> sinks;
   for (int i = 0; i < 8; ++i) sinks.push_back(store.BeginRun());
   std::vector<std::thread> writers;

@@ -49,6 +49,7 @@ class ResultModelTest : public QObject {
   void appendsArriveInOneBlock();
   void lastRowFilledLaterIsShown();
   void supersededRunChangesNothing();
+  void endOfARunIsSyncedAtOnce();
   void millionRowsArriveInBoundedSyncs();
   void workerFillsWhileTheWindowReads();
   void modelGoesWhileAWorkerWrites();
@@ -138,6 +139,24 @@ void ResultModelTest::supersededRunChangesNothing() {
   QVERIFY(old_run->Superseded());
   QTRY_VERIFY(model.UpToDate());
   QCOMPARE(uitest::Listed(model), ListRows({{"C0", "N0"}, {"C1", "N1"}}));
+}
+
+// Rows that arrive while the interval runs are told when the run ends, not
+// when the interval is over.
+void ResultModelTest::endOfARunIsSyncedAtOnce() {
+  ui::ResultModel model;
+  auto sink = model.Store()->BeginRun();
+  sink->Clear();
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QCoreApplication::processEvents();  // the sync of the Clear starts the interval
+  AppendRows(*sink, 5);
+  QCOMPARE(model.rowCount(), 0);
+  sink.reset();
+  QCoreApplication::processEvents();
+  if (elapsed.elapsed() >= ui::ResultModel::kSyncIntervalMs) QSKIP("too slow to tell the end from the interval");
+  QVERIFY(model.UpToDate());
+  QCOMPARE(model.rowCount(), 5);
 }
 
 void ResultModelTest::millionRowsArriveInBoundedSyncs() {
