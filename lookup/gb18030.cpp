@@ -86,32 +86,36 @@ const Tables& GetTables() {
 
 void PrepareTables() { GetTables(); }
 
-void Append(char32_t cp, std::string& out) {
+char* Put(char32_t cp, char* to) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *to++ = static_cast<char>(cp);
   } else if (cp < kFirstSupplementary) {
     const std::uint32_t packed = GetTables().encode[cp];
     if (packed == 0) {
-      out += '?';
+      *to++ = '?';
     } else if (packed > 0xFFFF) {
-      out += {static_cast<char>(packed >> 24), static_cast<char>(packed >> 16),
-              static_cast<char>(packed >> 8), static_cast<char>(packed)};
+      *to++ = static_cast<char>(packed >> 24);
+      *to++ = static_cast<char>(packed >> 16);
+      *to++ = static_cast<char>(packed >> 8);
+      *to++ = static_cast<char>(packed);
     } else {
-      out += {static_cast<char>(packed >> 8), static_cast<char>(packed)};
+      *to++ = static_cast<char>(packed >> 8);
+      *to++ = static_cast<char>(packed);
     }
   } else if (cp <= kLastCodePoint) {
     // The supplementary planes follow each other from 0x90 0x30 0x81 0x30 on.
     std::uint32_t linear = cp - kFirstSupplementary;
-    const char b4 = static_cast<char>(0x30 + linear % 10);
+    to[3] = static_cast<char>(0x30 + linear % 10);
     linear /= 10;
-    const char b3 = static_cast<char>(0x81 + linear % 126);
+    to[2] = static_cast<char>(0x81 + linear % 126);
     linear /= 126;
-    const char b2 = static_cast<char>(0x30 + linear % 10);
-    const char b1 = static_cast<char>(0x90 + linear / 10);
-    out += {b1, b2, b3, b4};
+    to[1] = static_cast<char>(0x30 + linear % 10);
+    to[0] = static_cast<char>(0x90 + linear / 10);
+    to += 4;
   } else {
-    out += '?';
+    *to++ = '?';
   }
+  return to;
 }
 
 char32_t Next(const unsigned char* at, const unsigned char* end, int& length) {

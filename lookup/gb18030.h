@@ -3,16 +3,16 @@
 // converter: a conversion is then a look-up per character, cheap enough for
 // every cell the driver hands over.
 #include <cstdint>
-#include <string>
 
 namespace lookup::gb18030 {
 
 // Builds the tables now if they are not built yet; safe from any thread.
 void PrepareTables();
 
-// Appends the GB18030 bytes of a code point (1, 2 or 4 of them); '?' for one
-// that is not a Unicode scalar value.
-void Append(char32_t code_point, std::string& out);
+// Writes the GB18030 bytes of a code point (1, 2 or 4 of them; '?' for one
+// that is not a Unicode scalar value) at `to`, which has room for 4, and
+// returns the end of what it wrote.
+char* Put(char32_t code_point, char* to);
 
 // Reads one character from [at, end) (at < end). Returns its code point and sets
 // `length` to the bytes it took; bytes that form no character give U+FFFD.

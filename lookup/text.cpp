@@ -88,20 +88,22 @@ std::string ToUtf8(std::string_view text) {
 
 Text FromUtf8(std::string_view utf8) {
   if (IsAscii(utf8)) return Text(utf8);
-  Text out;
-  out.reserve(utf8.size());
+  // No character takes more than twice as many bytes in GB18030 as in UTF-8.
+  Text out(utf8.size() * 2, '\0');
+  char* to = out.data();
   const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = at + utf8.size();
   while (at < end) {
     int length;
     const char32_t cp = NextUtf8(at, end, length);
     if (cp == 0xFFFFFFFF) {
-      out += '?';
+      *to++ = '?';
     } else {
-      gb18030::Append(cp, out);
+      to = gb18030::Put(cp, to);
     }
     at += length;
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return out;
 }
 
