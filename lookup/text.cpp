@@ -56,6 +56,24 @@ char32_t NextUtf8(const unsigned char* at, const unsigned char* end, int& length
   return cp;
 }
 
+// Writes the GB18030 form of utf8 at `to`, which has room for twice its size
+// (no character takes more), and returns the end of what it wrote.
+char* PutGb18030(std::string_view utf8, char* to) {
+  const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = at + utf8.size();
+  while (at < end) {
+    int length;
+    const char32_t cp = NextUtf8(at, end, length);
+    if (cp == 0xFFFFFFFF) {
+      *to++ = '?';
+    } else {
+      to = gb18030::Put(cp, to);
+    }
+    at += length;
+  }
+  return to;
+}
+
 }  // namespace
 
 void PrepareConversion() { gb18030::PrepareTables(); }
@@ -88,22 +106,12 @@ std::string ToUtf8(std::string_view text) {
 
 Text FromUtf8(std::string_view utf8) {
   if (IsAscii(utf8)) return Text(utf8);
-  // No character takes more than twice as many bytes in GB18030 as in UTF-8.
+  // A short text is built on the stack, so the result gets its exact size
+  // and, when small, no allocation at all.
+  char small[256];
+  if (utf8.size() * 2 <= sizeof small) return Text(small, PutGb18030(utf8, small));
   Text out(utf8.size() * 2, '\0');
-  char* to = out.data();
-  const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = at + utf8.size();
-  while (at < end) {
-    int length;
-    const char32_t cp = NextUtf8(at, end, length);
-    if (cp == 0xFFFFFFFF) {
-      *to++ = '?';
-    } else {
-      to = gb18030::Put(cp, to);
-    }
-    at += length;
-  }
-  out.resize(static_cast<std::size_t>(to - out.data()));
+  out.resize(static_cast<std::size_t>(PutGb18030(utf8, out.data()) - out.data()));
   return out;
 }
 

@@ -88,6 +88,16 @@ TEST(Conversion, EveryCharacterRoundTrips) {
 
 TEST(Conversion, FourByteFormsOfTheBasicPlane) {
   EXPECT_EQ(FromUtf8("\xC2\x80"), "\x81\x30\x81\x30");  // U+0080
+  // Texts that double in size, short and long: a two-byte character takes four.
+  for (int count : {1, 64, 65, 1000}) {
+    std::string utf8, gb;
+    for (int i = 0; i < count; ++i) {
+      utf8 += "\xC2\x80";
+      gb += "\x81\x30\x81\x30";
+    }
+    EXPECT_EQ(FromUtf8(utf8), gb) << count;
+    EXPECT_EQ(FromUtf8("伤" + utf8 + "寒"), "\xC9\xCB" + gb + "\xBA\xAE") << count;
+  }
   EXPECT_EQ(FromUtf8("\xEF\xBF\xBF"), "\x84\x31\xA4\x39");  // U+FFFF
   EXPECT_EQ(ToUtf8("\x84\x31\xA4\x39"), "\xEF\xBF\xBF");
 }
