@@ -7,7 +7,9 @@
 // nothing but the window. Needs a display the platform plugin can use.
 //
 // usage: window_bench TABLE.mdb SEARCH_TEXT [LARGE_TABLE.mdb] [--runs N]
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/sysinfo.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -284,7 +286,14 @@ class ChildDriver : public QObject {
   std::int64_t created_ns_ = 0;
 };
 
-int RunBareChild(const std::string& path) {
+// With a cpu number (not -1), pinned to that cpu.
+int RunBareChild(const std::string& path, int cpu) {
+  if (cpu >= 0) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) return 1;
+  }
   const std::int64_t start = NowNs();
   bench::BareOdbc bare;
   if (!bare.Connect(path)) return 1;
@@ -389,6 +398,29 @@ std::optional<BareTiming> BareLoadAll(const std::string& path, int repeats) {
   return result;
 }
 
+// The window's threads land on whichever cores the system picks, so its
+// figures compare with the reference only where the cores run alike. Prints
+// the bare load-all pinned to each core, and a warning when they differ.
+void CompareCores(const std::string& path) {
+  std::vector<double> per_cpu;
+  for (int cpu = 0; cpu < get_nprocs(); ++cpu) {
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+      const auto f = SpawnChild({"--child", "bare", path, std::to_string(cpu)});
+      if (f) times.push_back(Get(*f, "bare_ns") / 1e6);
+    }
+    if (times.empty()) return;
+    per_cpu.push_back(Median(times));
+    std::printf("%s cpu %d %.1f ms", cpu == 0 ? "bare load-all pinned to:" : ",", cpu, per_cpu.back());
+  }
+  std::printf("\n");
+  const auto [quickest, slowest] = std::minmax_element(per_cpu.begin(), per_cpu.end());
+  if (*slowest > *quickest * 1.15) {
+    std::printf("WARNING: the cores run at different speeds; a window figure depends on where its "
+                "threads land, so ratios below are not comparable run to run\n");
+  }
+}
+
 double MedianOf(const std::vector<Figures>& runs, const char* key) {
   std::vector<double> values;
   for (const auto& f : runs) values.push_back(Get(f, key));
@@ -431,6 +463,7 @@ int RunParent(int argc, char** argv) {
   }
   std::printf("table %s: %zu rows; \"%s\" matches %zu rows (%.1f %%)\n", table.c_str(), bare_load->rows,
               search_utf8.c_str(), bare_search->rows, 100.0 * bare_search->rows / std::max<std::size_t>(1, bare_load->rows));
+  CompareCores(table);
   std::printf("bare unixODBC loop (median of 5): load-all %.1f ms in a fresh process, connect included "
               "(%.1f ms fetching on a warm connection); search %.1f ms\n",
               bare_load->seconds * 1e3, *warm_load * 1e3, bare_search->seconds * 1e3);
@@ -505,8 +538,8 @@ int RunParent(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "bare") == 0) {
-    return RunBareChild(argv[3]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "bare") == 0) {
+    return RunBareChild(argv[3], argc == 5 ? std::atoi(argv[4]) : -1);
   }
   if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) {
     ChildArgs args;
