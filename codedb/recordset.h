@@ -23,8 +23,8 @@ class Recordset {
 
   bool AtEnd() const { return at_end_; }
   // Back on the first record, from any other record (at the end it does
-  // nothing). The statement runs again for it; the file is open read-only,
-  // so it yields the same records.
+  // nothing). The statement runs again for it, which yields the same records
+  // unless another program has changed the file meanwhile.
   void MoveFirst();
   // A driver error on the way ends the recordset there.
   void MoveNext();
