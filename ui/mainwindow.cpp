@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include "lookup/result_store.h"
@@ -29,6 +30,9 @@ namespace {
 // The window's outer size on the platform the placement rule was made for.
 constexpr int kPlacementWidth = 408;
 constexpr int kPlacementHeight = 301;
+
+// How long the start-up rows wait for the window's first frame at most.
+constexpr int kFirstFrameWaitMs = 1000;
 
 // Reads the search box afresh on every call; window's thread only.
 class SearchBoxText final : public lookup::SearchTextSource {
@@ -124,9 +128,22 @@ void MainWindow::Created() {
     box.exec();
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   }
+  // The first frame is drawn while the load runs; its rows wait for the next
+  // one, or for a while at most should the window not be drawn at all.
+  model_->Hold();
+  QTimer::singleShot(kFirstFrameWaitMs, model_, &ResultModel::Release);
   StartWorkerRun([](codedb::CodeDatabase& db, lookup::ResultSink& sink) {
     lookup::LoadAll(db, sink);
   });
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!painted_) {
+    painted_ = true;
+    // Once this frame is out.
+    QTimer::singleShot(0, model_, &ResultModel::Release);
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -47,6 +47,7 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   using Routine = std::function<void(codedb::CodeDatabase&, lookup::ResultSink&)>;
@@ -65,6 +66,7 @@ class MainWindow : public QWidget {
   ResultModel* model_ = nullptr;
   ResultView* result_list_ = nullptr;
   ui::SearchBox* search_box_ = nullptr;
+  bool painted_ = false;
 };
 
 }  // namespace ui

@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 
 #include "box_watcher.h"
 #include "lookup/loader.h"
@@ -16,6 +19,36 @@
 #include "ui/result_model.h"
 #include "ui_fixtures.h"
 
+namespace {
+
+// How many rows the list model had when the window was first painted.
+class FirstPaintWatcher : public QObject {
+ public:
+  explicit FirstPaintWatcher(ui::MainWindow* window) : window_(window) { window->installEventFilter(this); }
+  int rows_at_first_paint = -1;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == window_ && event->type() == QEvent::Paint && rows_at_first_paint < 0) {
+      rows_at_first_paint = window_->Results()->rowCount();
+    }
+    return false;
+  }
+
+ private:
+  ui::MainWindow* window_;
+};
+
+// Waits for the start-up load to fill the store, without running the event loop.
+bool StoreFilled(ui::MainWindow& window, std::size_t rows) {
+  QElapsedTimer waited;
+  waited.start();
+  while (window.Results()->Store()->RowCount() < rows && waited.elapsed() < 10000) QThread::msleep(1);
+  return window.Results()->Store()->RowCount() == rows;
+}
+
+}  // namespace
+
 class StartupTest : public QObject {
   Q_OBJECT
 
@@ -23,6 +56,8 @@ class StartupTest : public QObject {
   void failedOpenTellsTheUserAndCloses_data();
   void failedOpenTellsTheUserAndCloses();
   void loadsEveryCodeInDriverOrder();
+  void firstFrameComesBeforeTheRows();
+  void rowsComeAlsoWithoutAFrame();
 
  private:
   TempDir dir_;
@@ -87,6 +122,35 @@ void StartupTest::loadsEveryCodeInDriverOrder() {
   QVERIFY(window.isVisible());
   const auto difference = uitest::Difference(uitest::Listed(window), *expected);
   QVERIFY2(!difference, qPrintable(difference.value_or(QString())));
+}
+
+// The first frame draws the window without rows even when the load has filled
+// the store by then; the rows follow by themselves.
+void StartupTest::firstFrameComesBeforeTheRows() {
+  const std::string path = uitest::WriteBabm(dir_.File("db1.mdb"), uitest::SampleRows());
+  const int rows = static_cast<int>(uitest::SampleRows().size());
+  ui::MainWindow window(path);
+  FirstPaintWatcher first_paint(&window);
+  window.Created();
+  QVERIFY(StoreFilled(window, rows));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(first_paint.rows_at_first_paint >= 0);
+  QCOMPARE(first_paint.rows_at_first_paint, 0);
+  QTRY_COMPARE(window.Results()->rowCount(), rows);
+}
+
+// A window that is never drawn still lists its rows, a little later.
+void StartupTest::rowsComeAlsoWithoutAFrame() {
+  const std::string path = uitest::WriteBabm(dir_.File("db1.mdb"), uitest::SampleRows());
+  const int rows = static_cast<int>(uitest::SampleRows().size());
+  ui::MainWindow window(path);
+  window.Created();
+  QVERIFY(StoreFilled(window, rows));
+  QCoreApplication::processEvents();
+  QCOMPARE(window.Results()->rowCount(), 0);
+  QTRY_COMPARE(window.Results()->rowCount(), rows);
+  QVERIFY(!window.isVisible());
 }
 
 std::unique_ptr<QObject> NewStartupTest() { return std::make_unique<StartupTest>(); }
