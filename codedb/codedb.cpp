@@ -61,7 +61,7 @@ void RequestStatementAttribute(SQLHSTMT statement, SQLINTEGER attribute, SQLULEN
   SQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
 }
 
-std::unique_ptr<Recordset> Execute(const Connection& connection, const Text& statement_text) {
+std::unique_ptr<Recordset> PrepareAndOpen(const Connection& connection, const Text& statement_text) {
   OdbcHandle statement(SQL_HANDLE_STMT, connection.dbc.get());
   if (!statement) return nullptr;
   RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);
@@ -145,7 +145,7 @@ RecordsetHandle CodeDatabase::OpenTable(const Text& statement) {
     }
   }
   if (free_slot == nullptr) return 0;
-  std::unique_ptr<Recordset> recordset = Execute(*state_->connection, statement);
+  std::unique_ptr<Recordset> recordset = PrepareAndOpen(*state_->connection, statement);
   if (!recordset) return 0;
   state_->serial = (state_->serial + 1) & ((1u << (32 - kSlotBits)) - 1);
   if (state_->serial == 0) state_->serial = 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/data/csv_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/data/pinyin_initials.h"
 
 namespace zelvaro::test {
@@ -113,7 +114,7 @@ struct Sample {
 const Sample& LoadSample() {
   static const Sample sample = [] {
     Sample s;
-    s.bytes = ReadWholeFile(ZELVARO_SAMPLE_CSV);
+    s.bytes = ReadFileBytes(ZELVARO_SAMPLE_CSV);
     std::vector<CsvRecord> records = ParseCsv(s.bytes);
     if (records.empty()) throw std::runtime_error("empty sample file");
     s.header = records.front();

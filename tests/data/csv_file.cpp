@@ -1,7 +1,5 @@
 #include "tests/data/csv_file.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace zelvaro::test {
@@ -70,12 +68,5 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
   return records;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 }  // namespace zelvaro::test

@@ -12,7 +12,4 @@ using CsvRecord = std::vector<std::string>;
 // line break is optional. Throws std::runtime_error on malformed quoting.
 std::vector<CsvRecord> ParseCsv(std::string_view text);
 
-// The whole file as bytes. Throws std::runtime_error if it cannot be read.
-std::string ReadWholeFile(const std::string& path);
-
 }  // namespace zelvaro::test

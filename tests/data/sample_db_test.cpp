@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "tests/data/csv_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/raw_odbc.h"
 
 namespace zelvaro::test {
 namespace {
 
 TEST(SampleDatabase, HoldsTheCsvRowsInOrder) {
-  std::vector<CsvRecord> csv = ParseCsv(ReadWholeFile(ZELVARO_SAMPLE_CSV));
+  std::vector<CsvRecord> csv = ParseCsv(ReadFileBytes(ZELVARO_SAMPLE_CSV));
   ASSERT_FALSE(csv.empty());
   csv.erase(csv.begin());  // header
 

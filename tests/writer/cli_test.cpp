@@ -91,7 +91,7 @@ TEST(Mdbwrite, RefusesAnExistingOutputUnlessOverwrite) {
   Process p = RunProgram({MDBWRITE_BIN, "--table", "t", csv, out});
   EXPECT_NE(p.status, 0);
   EXPECT_NE(p.err.find("already exists"), std::string::npos) << p.err;
-  EXPECT_EQ(ReadBytes(out), "old contents");
+  EXPECT_EQ(ReadFileBytes(out), "old contents");
 
   p = RunProgram({MDBWRITE_BIN, "--overwrite", "--table", "t", csv, out});
   EXPECT_EQ(p.status, 0) << p.err;
@@ -144,7 +144,7 @@ TEST(Mdbwrite, GenerateBabmIsDeterministicAndShaped) {
   const std::string a = dir.File("a.mdb"), b = dir.File("b.mdb");
   ASSERT_EQ(RunProgram({MDBWRITE_BIN, "--generate-babm", "3000", a}).status, 0);
   ASSERT_EQ(RunProgram({MDBWRITE_BIN, "--generate-babm", "3000", b}).status, 0);
-  EXPECT_TRUE(ReadBytes(a) == ReadBytes(b));
+  EXPECT_TRUE(ReadFileBytes(a) == ReadFileBytes(b));
 
   EXPECT_EQ(MdbReader(a, "count", "babm"), (std::vector<Cells>{{"3000", "3000"}}));
   EXPECT_EQ(MdbReader(a, "columns", "babm"),

@@ -121,11 +121,11 @@ TEST(WriterErrors, FailureKeepsTheExistingFile) {
   const std::string out = dir.File("keep.mdb");
   Table good{"t", {{"a", ColumnType::Text, 5}}, {{Text("first")}}};
   jet4::WriteDatabase(out, {good});
-  const std::string before = ReadBytes(out);
+  const std::string before = ReadFileBytes(out);
   Table bad = good;
   bad.rows.push_back({Text("far too long")});
   EXPECT_THROW(jet4::WriteDatabase(out, {bad}), jet4::CellError);
-  EXPECT_TRUE(ReadBytes(out) == before);
+  EXPECT_TRUE(ReadFileBytes(out) == before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

@@ -25,7 +25,7 @@ constexpr std::size_t kPage = 4096;
 
 // A written file, read page by page.
 struct Pages {
-  explicit Pages(const std::string& path) : b(ReadBytes(path)) {}
+  explicit Pages(const std::string& path) : b(ReadFileBytes(path)) {}
   std::uint32_t count() const { return static_cast<std::uint32_t>(b.size() / kPage); }
   std::uint8_t U8(std::uint32_t page, std::size_t off) const {
     return static_cast<std::uint8_t>(b.at(page * kPage + off));

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 namespace writer_test {
+
+using zelvaro::test::ReadFileBytes;
 
 using Cells = std::vector<std::optional<std::string>>;
 
@@ -30,7 +34,6 @@ std::vector<Cells> MdbReader(const std::string& file, const std::string& command
 // Parses one line of JSON: an array of strings and nulls.
 Cells ParseJsonCells(const std::string& line);
 
-std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace writer_test

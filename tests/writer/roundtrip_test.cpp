@@ -289,15 +289,15 @@ TEST(RoundTrip, SameInputGivesSameBytes) {
   };
   jet4::WriteDatabase(dir.File("a.mdb"), tables());
   jet4::WriteDatabase(dir.File("b.mdb"), tables());
-  const std::string a = ReadBytes(dir.File("a.mdb"));
+  const std::string a = ReadFileBytes(dir.File("a.mdb"));
   EXPECT_GT(a.size(), 100000u);
-  EXPECT_TRUE(a == ReadBytes(dir.File("b.mdb")));
+  EXPECT_TRUE(a == ReadFileBytes(dir.File("b.mdb")));
 
   // And a one-character change shows in the bytes.
   auto changed = tables();
   changed[1].rows[2999][2] = Text("变");
   jet4::WriteDatabase(dir.File("c.mdb"), changed);
-  EXPECT_FALSE(a == ReadBytes(dir.File("c.mdb")));
+  EXPECT_FALSE(a == ReadFileBytes(dir.File("c.mdb")));
 }
 
 TEST(RoundTrip, ManySmallRowsSpreadOverPages) {
