@@ -27,9 +27,9 @@ class BareOdbc {
 
   bool Connect(const std::string& path) {
     std::string connection = "DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};";
-    connected_ = SQL_SUCCEEDED(SQLDriverConnect(dbc_, nullptr,
-                                                reinterpret_cast<SQLCHAR*>(connection.data()),
-                                                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+    connected_ =
+        SQL_SUCCEEDED(SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()),
+                                       SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
     return connected_;
   }
 

@@ -86,11 +86,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare connection to %s failed\n", path.c_str());
     return 1;
   }
-  Compare("load-all", bare, lookup::ToUtf8(lookup::LoadAllStatement()),
-          [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows);
+  Compare(
+      "load-all", bare, lookup::ToUtf8(lookup::LoadAllStatement()),
+      [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows);
   lookup::FixedSearchText text(search_text);
-  Compare("search", bare, lookup::ToUtf8(lookup::SearchStatement(search_text, search_text)),
-          [&] { lookup::Search(db, *store.BeginRun(), text); }, ListedRows);
+  Compare(
+      "search", bare, lookup::ToUtf8(lookup::SearchStatement(search_text, search_text)),
+      [&] { lookup::Search(db, *store.BeginRun(), text); }, ListedRows);
   std::printf("peak RSS %.1f MB\n", PeakRssKb() / 1024.0);
   return 0;
 }

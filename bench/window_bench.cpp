@@ -63,7 +63,6 @@ double Median(std::vector<double> values) {
 // ---------------------------------------------------------------------------
 // The reference: the driver's own fetch loop, keeping nothing.
 
-
 struct BareTiming {
   std::size_t rows = 0;
   double seconds = 0;  // median
@@ -83,7 +82,8 @@ std::optional<double> WarmBareLoadAll(const std::string& path, int repeats) {
 }
 
 // A search as the window does it: on a connection that is already open.
-std::optional<BareTiming> BareSearch(const std::string& path, const lookup::Text& text, int repeats) {
+std::optional<BareTiming> BareSearch(const std::string& path, const lookup::Text& text,
+                                     int repeats) {
   bench::BareOdbc bare;
   if (!bare.Connect(path)) return std::nullopt;
   const std::string statement = lookup::ToUtf8(lookup::SearchStatement(text, text));
@@ -113,7 +113,8 @@ class StallMeter : public QObject {
       const std::int64_t now = NowNs();
       if (last_ != 0) {
         longest_ = std::max(longest_, now - last_);
-        if (mark_ != 0 && last_ >= mark_) longest_after_mark_ = std::max(longest_after_mark_, now - last_);
+        if (mark_ != 0 && last_ >= mark_)
+          longest_after_mark_ = std::max(longest_after_mark_, now - last_);
       }
       last_ = now;
     });
@@ -210,8 +211,8 @@ class ChildDriver : public QObject {
   void Check() {
     ui::ResultModel* model = window_->Results();
     const std::size_t want = phase_ == Phase::Load ? args_.load_rows : args_.search_rows;
-    if (phase_ == Phase::Done || !reset_seen_ || static_cast<std::size_t>(model->rowCount()) != want ||
-        !model->UpToDate()) {
+    if (phase_ == Phase::Done || !reset_seen_ ||
+        static_cast<std::size_t>(model->rowCount()) != want || !model->UpToDate()) {
       return;
     }
     const std::int64_t now = NowNs();
@@ -239,7 +240,8 @@ class ChildDriver : public QObject {
     if (window_->RunningWorkers() == 0) {
       QTimer::singleShot(0, this, std::move(next));
     } else {
-      QTimer::singleShot(1, this, [this, next = std::move(next)]() mutable { WhenIdle(std::move(next)); });
+      QTimer::singleShot(1, this,
+                         [this, next = std::move(next)]() mutable { WhenIdle(std::move(next)); });
     }
   }
 
@@ -260,7 +262,9 @@ class ChildDriver : public QObject {
     window_->QueryButton()->click();
   }
 
-  void Put(const char* key, std::int64_t value) { std::printf("%s %lld\n", key, static_cast<long long>(value)); }
+  void Put(const char* key, std::int64_t value) {
+    std::printf("%s %lld\n", key, static_cast<long long>(value));
+  }
 
   void Finish() {
     phase_ = Phase::Done;
@@ -358,7 +362,8 @@ std::optional<Figures> SpawnChild(const std::vector<std::string>& child_args) {
   std::string text;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -411,13 +416,15 @@ void CompareCores(const std::string& path) {
     }
     if (times.empty()) return;
     per_cpu.push_back(Median(times));
-    std::printf("%s cpu %d %.1f ms", cpu == 0 ? "bare load-all pinned to:" : ",", cpu, per_cpu.back());
+    std::printf("%s cpu %d %.1f ms", cpu == 0 ? "bare load-all pinned to:" : ",", cpu,
+                per_cpu.back());
   }
   std::printf("\n");
   const auto [quickest, slowest] = std::minmax_element(per_cpu.begin(), per_cpu.end());
   if (*slowest > *quickest * 1.15) {
-    std::printf("WARNING: the cores run at different speeds; a window figure depends on where its "
-                "threads land, so ratios below are not comparable run to run\n");
+    std::printf(
+        "WARNING: the cores run at different speeds; a window figure depends on where its "
+        "threads land, so ratios below are not comparable run to run\n");
   }
 }
 
@@ -461,49 +468,58 @@ int RunParent(int argc, char** argv) {
     std::fprintf(stderr, "the bare unixODBC loop could not read %s\n", table.c_str());
     return 1;
   }
-  std::printf("table %s: %zu rows; \"%s\" matches %zu rows (%.1f %%)\n", table.c_str(), bare_load->rows,
-              search_utf8.c_str(), bare_search->rows, 100.0 * bare_search->rows / std::max<std::size_t>(1, bare_load->rows));
+  std::printf("table %s: %zu rows; \"%s\" matches %zu rows (%.1f %%)\n", table.c_str(),
+              bare_load->rows, search_utf8.c_str(), bare_search->rows,
+              100.0 * bare_search->rows / std::max<std::size_t>(1, bare_load->rows));
   CompareCores(table);
-  std::printf("bare unixODBC loop (median of 5): load-all %.1f ms in a fresh process, connect included "
-              "(%.1f ms fetching on a warm connection); search %.1f ms\n",
-              bare_load->seconds * 1e3, *warm_load * 1e3, bare_search->seconds * 1e3);
+  std::printf(
+      "bare unixODBC loop (median of 5): load-all %.1f ms in a fresh process, connect included "
+      "(%.1f ms fetching on a warm connection); search %.1f ms\n",
+      bare_load->seconds * 1e3, *warm_load * 1e3, bare_search->seconds * 1e3);
 
   std::vector<Figures> full;
   // "ld stall": longest gap of the window's thread from its first tick to the
   // last row; "post-paint": the same counting only gaps that began after the
   // window's first paint.
-  std::printf("\n%-4s %8s %8s %9s %6s %9s %10s %8s %6s %8s %6s %9s %8s\n", "run", "exposed", "painted",
-              "load-all", "ratio", "ld stall", "post-paint", "Enter", "ratio", "button", "ratio", "bt stall",
-              "peakRSS");
-  std::printf("%-4s %8s %8s %9s %6s %9s %10s %8s %6s %8s %6s %9s %8s\n", "", "ms", "ms", "ms", "", "ms", "ms",
-              "ms", "", "ms", "", "ms", "MB");
+  std::printf("\n%-4s %8s %8s %9s %6s %9s %10s %8s %6s %8s %6s %9s %8s\n", "run", "exposed",
+              "painted", "load-all", "ratio", "ld stall", "post-paint", "Enter", "ratio", "button",
+              "ratio", "bt stall", "peakRSS");
+  std::printf("%-4s %8s %8s %9s %6s %9s %10s %8s %6s %8s %6s %9s %8s\n", "", "ms", "ms", "ms", "",
+              "ms", "ms", "ms", "", "ms", "", "ms", "MB");
   for (int r = 0; r < runs; ++r) {
-    const auto f = SpawnChild({"--child", "full", table, std::to_string(bare_load->rows), search_utf8,
-                               std::to_string(bare_search->rows)});
+    const auto f = SpawnChild({"--child", "full", table, std::to_string(bare_load->rows),
+                               search_utf8, std::to_string(bare_search->rows)});
     if (!f) return 1;
     full.push_back(*f);
-    std::printf("%-4d %8.1f %8.1f %9.1f %6.2f %9.1f %10.1f %8.1f %6.2f %8.1f %6.2f %9.1f %8.1f\n", r + 1,
-                Ms(Get(*f, "exposed_ns")), Ms(Get(*f, "painted_ns")), Ms(Get(*f, "load_ns")),
+    std::printf("%-4d %8.1f %8.1f %9.1f %6.2f %9.1f %10.1f %8.1f %6.2f %8.1f %6.2f %9.1f %8.1f\n",
+                r + 1, Ms(Get(*f, "exposed_ns")), Ms(Get(*f, "painted_ns")), Ms(Get(*f, "load_ns")),
                 Get(*f, "load_ns") / 1e9 / bare_load->seconds, Ms(Get(*f, "load_stall_ns")),
-                Ms(Get(*f, "load_stall_after_paint_ns")),
-                Ms(Get(*f, "enter_ns")), Get(*f, "enter_ns") / 1e9 / bare_search->seconds,
-                Ms(Get(*f, "button_ns")), Get(*f, "button_ns") / 1e9 / bare_search->seconds,
-                Ms(Get(*f, "button_stall_ns")), Get(*f, "peak_rss_kb") / 1024.0);
+                Ms(Get(*f, "load_stall_after_paint_ns")), Ms(Get(*f, "enter_ns")),
+                Get(*f, "enter_ns") / 1e9 / bare_search->seconds, Ms(Get(*f, "button_ns")),
+                Get(*f, "button_ns") / 1e9 / bare_search->seconds, Ms(Get(*f, "button_stall_ns")),
+                Get(*f, "peak_rss_kb") / 1024.0);
   }
-  std::printf("\nsummary, %zu rows (median of %d windows; stalls and RSS: worst):\n", bare_load->rows, runs);
+  std::printf("\nsummary, %zu rows (median of %d windows; stalls and RSS: worst):\n",
+              bare_load->rows, runs);
   std::printf("  exec -> window exposed        %8.1f ms  (first paint %.1f ms)\n",
               Ms(MedianOf(full, "exposed_ns")), Ms(MedianOf(full, "painted_ns")));
-  std::printf("  load-all, last row in model   %8.1f ms  ratio to bare %.2f  (target <= 1.3; from Created(), "
-              "%.1f ms after exec)\n",
-              Ms(MedianOf(full, "load_ns")), MedianOf(full, "load_ns") / 1e9 / bare_load->seconds,
-              Ms(MedianOf(full, "created_ns")));
-  std::printf("  longest stall during load     %8.1f ms  (target <= 16; after the first paint %.1f ms)\n",
-              Ms(MaxOf(full, "load_stall_ns")), Ms(MaxOf(full, "load_stall_after_paint_ns")));
-  std::printf("  peak RSS                      %8.1f MB  (target <= 60)\n", MaxOf(full, "peak_rss_kb") / 1024.0);
-  std::printf("  Enter search, %zu rows       %8.1f ms  ratio to bare %.2f  (target <= 1.2)\n", bare_search->rows,
-              Ms(MedianOf(full, "enter_ns")), MedianOf(full, "enter_ns") / 1e9 / bare_search->seconds);
-  std::printf("  button search, %zu rows      %8.1f ms  ratio to bare %.2f  (target <= 1.2)\n", bare_search->rows,
-              Ms(MedianOf(full, "button_ns")), MedianOf(full, "button_ns") / 1e9 / bare_search->seconds);
+  std::printf(
+      "  load-all, last row in model   %8.1f ms  ratio to bare %.2f  (target <= 1.3; from "
+      "Created(), "
+      "%.1f ms after exec)\n",
+      Ms(MedianOf(full, "load_ns")), MedianOf(full, "load_ns") / 1e9 / bare_load->seconds,
+      Ms(MedianOf(full, "created_ns")));
+  std::printf(
+      "  longest stall during load     %8.1f ms  (target <= 16; after the first paint %.1f ms)\n",
+      Ms(MaxOf(full, "load_stall_ns")), Ms(MaxOf(full, "load_stall_after_paint_ns")));
+  std::printf("  peak RSS                      %8.1f MB  (target <= 60)\n",
+              MaxOf(full, "peak_rss_kb") / 1024.0);
+  std::printf("  Enter search, %zu rows       %8.1f ms  ratio to bare %.2f  (target <= 1.2)\n",
+              bare_search->rows, Ms(MedianOf(full, "enter_ns")),
+              MedianOf(full, "enter_ns") / 1e9 / bare_search->seconds);
+  std::printf("  button search, %zu rows      %8.1f ms  ratio to bare %.2f  (target <= 1.2)\n",
+              bare_search->rows, Ms(MedianOf(full, "button_ns")),
+              MedianOf(full, "button_ns") / 1e9 / bare_search->seconds);
   std::printf("  longest stall, button search  %8.1f ms\n", Ms(MaxOf(full, "button_stall_ns")));
 
   if (positional.size() == 3) {
@@ -513,24 +529,25 @@ int RunParent(int argc, char** argv) {
       std::fprintf(stderr, "the bare unixODBC loop could not read %s\n", large.c_str());
       return 1;
     }
-    std::printf("\ntable %s: %zu rows; bare load-all in a fresh process %.1f ms\n", large.c_str(), bare_large->rows,
-                bare_large->seconds * 1e3);
-    std::printf("%-4s %8s %8s %9s %6s %9s %10s %8s\n", "run", "exposed", "painted", "load-all", "ratio",
-                "ld stall", "post-paint", "peakRSS");
+    std::printf("\ntable %s: %zu rows; bare load-all in a fresh process %.1f ms\n", large.c_str(),
+                bare_large->rows, bare_large->seconds * 1e3);
+    std::printf("%-4s %8s %8s %9s %6s %9s %10s %8s\n", "run", "exposed", "painted", "load-all",
+                "ratio", "ld stall", "post-paint", "peakRSS");
     std::vector<Figures> large_runs;
     for (int r = 0; r < runs; ++r) {
       const auto f = SpawnChild({"--child", "load", large, std::to_string(bare_large->rows)});
       if (!f) return 1;
       large_runs.push_back(*f);
-      std::printf("%-4d %8.1f %8.1f %9.1f %6.2f %9.1f %10.1f %8.1f\n", r + 1, Ms(Get(*f, "exposed_ns")),
-                  Ms(Get(*f, "painted_ns")), Ms(Get(*f, "load_ns")), Get(*f, "load_ns") / 1e9 / bare_large->seconds,
-                  Ms(Get(*f, "load_stall_ns")), Ms(Get(*f, "load_stall_after_paint_ns")),
-                  Get(*f, "peak_rss_kb") / 1024.0);
+      std::printf("%-4d %8.1f %8.1f %9.1f %6.2f %9.1f %10.1f %8.1f\n", r + 1,
+                  Ms(Get(*f, "exposed_ns")), Ms(Get(*f, "painted_ns")), Ms(Get(*f, "load_ns")),
+                  Get(*f, "load_ns") / 1e9 / bare_large->seconds, Ms(Get(*f, "load_stall_ns")),
+                  Ms(Get(*f, "load_stall_after_paint_ns")), Get(*f, "peak_rss_kb") / 1024.0);
     }
-    std::printf("\nsummary, %zu rows: exec -> window exposed %.1f ms (vs %.1f ms with %zu rows), "
-                "longest stall during load %.1f ms\n",
-                bare_large->rows, Ms(MedianOf(large_runs, "exposed_ns")), Ms(MedianOf(full, "exposed_ns")),
-                bare_load->rows, Ms(MaxOf(large_runs, "load_stall_ns")));
+    std::printf(
+        "\nsummary, %zu rows: exec -> window exposed %.1f ms (vs %.1f ms with %zu rows), "
+        "longest stall during load %.1f ms\n",
+        bare_large->rows, Ms(MedianOf(large_runs, "exposed_ns")), Ms(MedianOf(full, "exposed_ns")),
+        bare_load->rows, Ms(MaxOf(large_runs, "load_stall_ns")));
   }
   return 0;
 }
@@ -538,7 +555,8 @@ int RunParent(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "bare") == 0) {
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child") == 0 &&
+      std::strcmp(argv[2], "bare") == 0) {
     return RunBareChild(argv[3], argc == 5 ? std::atoi(argv[4]) : -1);
   }
   if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) {

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     jet4::WriteDatabase(path, {table});
     const auto t2 = std::chrono::steady_clock::now();
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    std::printf("%8zu rows: generate %8.1f ms, write %8.1f ms, file %6.1f MB\n", rows, ms(t1 - t0), ms(t2 - t1),
-                static_cast<double>(std::filesystem::file_size(path)) / 1e6);
+    std::printf("%8zu rows: generate %8.1f ms, write %8.1f ms, file %6.1f MB\n", rows, ms(t1 - t0),
+                ms(t2 - t1), static_cast<double>(std::filesystem::file_size(path)) / 1e6);
     std::filesystem::remove(path);
   }
 }

@@ -40,15 +40,15 @@ std::unique_ptr<Connection> Connect(const Text& connection_string, bool read_onl
   // The driver speaks UTF-8. Without a window there is nothing to prompt in,
   // so a missing file or driver fails at once either way.
   std::string utf8 = lookup::ToUtf8(connection_string);
-  const SQLRETURN rc = SQLDriverConnect(
-      dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLSMALLINT>(utf8.size()),
-      nullptr, 0, nullptr, no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
+  const SQLRETURN rc = SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()),
+                                        static_cast<SQLSMALLINT>(utf8.size()), nullptr, 0, nullptr,
+                                        no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
   if (!SQL_SUCCEEDED(rc)) return nullptr;  // dbc is freed unconnected
   connection->dbc = std::move(dbc);
   SQLCHAR quote[8] = {};
   SQLSMALLINT length = 0;
-  if (SQL_SUCCEEDED(SQLGetInfo(connection->dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote,
-                               &length)) &&
+  if (SQL_SUCCEEDED(SQLGetInfo(connection->dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR, quote,
+                               sizeof quote, &length)) &&
       length == 1) {
     connection->identifier_quote = static_cast<char>(quote[0]);
   }
@@ -61,7 +61,8 @@ void RequestStatementAttribute(SQLHSTMT statement, SQLINTEGER attribute, SQLULEN
   SQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
 }
 
-std::unique_ptr<Recordset> PrepareAndOpen(const Connection& connection, const Text& statement_text) {
+std::unique_ptr<Recordset> PrepareAndOpen(const Connection& connection,
+                                          const Text& statement_text) {
   OdbcHandle statement(SQL_HANDLE_STMT, connection.dbc.get());
   if (!statement) return nullptr;
   RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);

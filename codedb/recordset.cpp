@@ -204,7 +204,8 @@ bool Recordset::ReadCell(SQLUSMALLINT number, Storage storage) {
   } else if (fetch.size > 0) {
     char value[sizeof(SQL_TIMESTAMP_STRUCT)] = {};
     SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement, number, fetch.c_type, value, sizeof value, &indicator))) {
+    if (!SQL_SUCCEEDED(
+            SQLGetData(statement, number, fetch.c_type, value, sizeof value, &indicator))) {
       return false;
     }
     is_null = indicator == SQL_NULL_DATA;
@@ -218,7 +219,8 @@ bool Recordset::ReadCell(SQLUSMALLINT number, Storage storage) {
     const std::size_t room = fetch.c_type == SQL_C_CHAR ? sizeof piece - 1 : sizeof piece;
     for (;;) {
       SQLLEN indicator = 0;
-      const SQLRETURN rc = SQLGetData(statement, number, fetch.c_type, piece, sizeof piece, &indicator);
+      const SQLRETURN rc =
+          SQLGetData(statement, number, fetch.c_type, piece, sizeof piece, &indicator);
       if (rc == SQL_NO_DATA) break;
       if (!SQL_SUCCEEDED(rc)) return false;
       if (indicator == SQL_NULL_DATA) {

@@ -47,7 +47,8 @@ struct Tables {
       std::size_t in_left = (code_points.size() - next) * 4;
       char* out_ptr = reinterpret_cast<char*>(out.data());
       std::size_t out_left = out.size();
-      const bool stopped = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1);
+      const bool stopped =
+          iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1);
       const std::size_t converted = code_points.size() - next - in_left / 4;
       // Every character here takes two bytes, or four when its second is a digit.
       const unsigned char* bytes = out.data();
@@ -135,9 +136,10 @@ char32_t Next(const unsigned char* at, const unsigned char* end, int& length) {
     return cp == 0 ? kReplacement : cp;
   }
   if (lead >= 0x90) {
-    const char32_t cp = kFirstSupplementary +
-                        static_cast<char32_t>((lead - 0x90) * kFourByteSpan + (at[1] - 0x30) * 1260 +
-                                              (at[2] - 0x81) * 10 + (at[3] - 0x30));
+    const char32_t cp =
+        kFirstSupplementary +
+        static_cast<char32_t>((lead - 0x90) * kFourByteSpan + (at[1] - 0x30) * 1260 +
+                              (at[2] - 0x81) * 10 + (at[3] - 0x30));
     if (cp <= kLastCodePoint) return cp;
   }
   return kReplacement;

@@ -11,14 +11,14 @@ namespace lookup {
 enum class Routine { LoadAll = 1, Search = 2 };
 
 struct RuntimeError {
-  int number = 0;   // 5 or 2
-  Text message;     // the message for that number
+  int number = 0;  // 5 or 2
+  Text message;    // the message for that number
   Routine routine = Routine::LoadAll;
-  int place = 0;    // where in the row rule the stop happened
+  int place = 0;  // where in the row rule the stop happened
 };
 
-inline constexpr int kTypeMismatch = 5;       // "数据或数组类型不匹配"
-inline constexpr int kNumericExpected = 2;    // "未得到所需要的数值型数据"
+inline constexpr int kTypeMismatch = 5;     // "数据或数组类型不匹配"
+inline constexpr int kNumericExpected = 2;  // "未得到所需要的数值型数据"
 
 RuntimeError MakeRuntimeError(int number, Routine routine, int place);
 

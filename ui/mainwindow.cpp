@@ -38,7 +38,9 @@ constexpr int kFirstFrameWaitMs = 1000;
 class SearchBoxText final : public lookup::SearchTextSource {
  public:
   explicit SearchBoxText(const QLineEdit& box) : box_(box) {}
-  lookup::Text SearchText() override { return lookup::FromUtf8(box_.text().toUtf8().toStdString()); }
+  lookup::Text SearchText() override {
+    return lookup::FromUtf8(box_.text().toUtf8().toStdString());
+  }
 
  private:
   const QLineEdit& box_;
@@ -54,10 +56,9 @@ struct WorkerRun {
 }  // namespace
 
 MainWindow::MainWindow(lookup::Text database_path)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       database_path_(std::move(database_path)),
       running_workers_(std::make_shared<std::atomic<int>>(0)) {
   setWindowTitle(QStringLiteral("Zelvaro"));
@@ -132,9 +133,8 @@ void MainWindow::Created() {
   // one, or for a while at most should the window not be drawn at all.
   model_->Hold();
   QTimer::singleShot(kFirstFrameWaitMs, model_, &ResultModel::Release);
-  StartWorkerRun([](codedb::CodeDatabase& db, lookup::ResultSink& sink) {
-    lookup::LoadAll(db, sink);
-  });
+  StartWorkerRun(
+      [](codedb::CodeDatabase& db, lookup::ResultSink& sink) { lookup::LoadAll(db, sink); });
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {

@@ -48,7 +48,7 @@ class Relay : public QObject {
   std::deque<lookup::RuntimeError> pending_;
 };
 
-Relay* relay = nullptr;               // set once, before any worker starts
+Relay* relay = nullptr;  // set once, before any worker starts
 std::thread::id window_thread;
 
 [[noreturn]] void ParkForever() {

@@ -39,7 +39,8 @@ class CodeDb : public testing::Test {
 
 std::vector<std::string> CodesToTheEnd(CodeDatabase& db, RecordsetHandle handle) {
   std::vector<std::string> codes;
-  for (; !db.IsEOF(handle); db.MoveNext(handle)) codes.push_back(TextOf(db.ReadColByName(handle, "bm")));
+  for (; !db.IsEOF(handle); db.MoveNext(handle))
+    codes.push_back(TextOf(db.ReadColByName(handle, "bm")));
   return codes;
 }
 
@@ -84,7 +85,8 @@ TEST_F(CodeDb, ColumnReadsAreExactAndRepeatable) {
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "fm")), "x001");
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "fm")), "x001");
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "name1")), "伤寒性肺炎");
-  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "bm")), "A01.000");  // an earlier column after a later one
+  EXPECT_EQ(TextOf(db_.ReadColByName(handle, "bm")),
+            "A01.000");  // an earlier column after a later one
   // Column names are matched byte for byte.
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "FM")), "");
   EXPECT_EQ(TextOf(db_.ReadColByName(handle, "nosuch")), "");
@@ -121,7 +123,8 @@ TEST_F(CodeDb, CloseTableZeroClosesEveryRecordset) {
 
 TEST_F(CodeDb, ThirtyRecordsetsAtOnceAndNoMore) {
   std::vector<RecordsetHandle> handles;
-  for (int i = 0; i < codedb::kRecordsetSlots; ++i) handles.push_back(db_.OpenTable("select * from babm"));
+  for (int i = 0; i < codedb::kRecordsetSlots; ++i)
+    handles.push_back(db_.OpenTable("select * from babm"));
   for (RecordsetHandle handle : handles) EXPECT_NE(handle, 0u);
   EXPECT_EQ(db_.OpenTable("select * from babm"), 0u);
   db_.CloseTable(handles[7]);
@@ -150,16 +153,21 @@ TEST(CodeDbOpen, MissingFileOrDriverFailsAtOnce) {
   TempDir dir;
   CodeDatabase db;
   EXPECT_FALSE(db.OpenAccessFile(dir.File("db1.mdb"), true, true));
-  EXPECT_FALSE(db.NewOpenDatabase("ODBC;DBQ=" + dir.File("db1.mdb") + ";Driver={No Such Driver};", true, true));
+  EXPECT_FALSE(db.NewOpenDatabase("ODBC;DBQ=" + dir.File("db1.mdb") + ";Driver={No Such Driver};",
+                                  true, true));
   EXPECT_EQ(db.OpenTable("select * from babm"), 0u);
 }
 
 TEST(CodeDbOpen, ConnectsWithTheFullConnectionString) {
   TempDir dir;
-  const std::string path = fixtures::WriteBabm(dir.File("db1.mdb"), {{T("A"), kNull, T("n"), T("N")}});
+  const std::string path =
+      fixtures::WriteBabm(dir.File("db1.mdb"), {{T("A"), kNull, T("n"), T("N")}});
   CodeDatabase db;
   // Leading "ODBC;" and a DefaultDir naming a directory that is not there.
-  ASSERT_TRUE(db.NewOpenDatabase("ODBC;DBQ=" + path + ";DefaultDir=C:\\Tools;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;", true, true));
+  ASSERT_TRUE(db.NewOpenDatabase(
+      "ODBC;DBQ=" + path +
+          ";DefaultDir=C:\\Tools;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;",
+      true, true));
   const RecordsetHandle handle = db.OpenTable("select * from babm");
   EXPECT_EQ(TextOf(db.ReadColByName(handle, "name1")), "n");
 }
@@ -168,7 +176,8 @@ TEST(CodeDbOpen, PathWithChineseDirectory) {
   TempDir dir;
   const std::string utf8_path = dir.File("编码");
   std::filesystem::create_directories(utf8_path);
-  const std::string path = fixtures::WriteBabm(utf8_path + "/db1.mdb", {{T("A"), kNull, T("n"), T("N")}});
+  const std::string path =
+      fixtures::WriteBabm(utf8_path + "/db1.mdb", {{T("A"), kNull, T("n"), T("N")}});
   CodeDatabase db;
   EXPECT_TRUE(db.OpenAccessFile(G(path), true, true));
 }
@@ -189,7 +198,8 @@ class ColumnKinds : public testing::TestWithParam<KindCase> {};
 TEST_P(ColumnKinds, FollowTheReportedSqlType) {
   TempDir dir;
   const std::string path = dir.File("kinds.mdb");
-  jet4::WriteDatabase(path, {jet4::Table{"t", {GetParam().column}, {{GetParam().value}, {GetParam().second}}}});
+  jet4::WriteDatabase(
+      path, {jet4::Table{"t", {GetParam().column}, {{GetParam().value}, {GetParam().second}}}});
   CodeDatabase db;
   ASSERT_TRUE(db.OpenAccessFile(path, true, true));
   const RecordsetHandle handle = db.OpenTable("select * from t");
@@ -212,27 +222,48 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ColumnKinds,
     testing::Values(
         KindCase{"Text", {"c", ColumnType::Text, 255}, T("伤寒 "), G("伤寒 "), lookup::Text{}},
-        KindCase{"FullText", {"c", ColumnType::Text, 255}, T(std::string(255, 'x')),
-                 lookup::Text(255, 'x'), lookup::Text{}},
+        KindCase{"FullText",
+                 {"c", ColumnType::Text, 255},
+                 T(std::string(255, 'x')),
+                 lookup::Text(255, 'x'),
+                 lookup::Text{}},
         KindCase{"Memo", {"c", ColumnType::Memo}, T(kMemo), G(kMemo), lookup::Text{}},
-        KindCase{"Byte", {"c", ColumnType::Byte}, jet4::Value{std::int64_t{200}}, std::uint8_t{200},
+        KindCase{"Byte",
+                 {"c", ColumnType::Byte},
+                 jet4::Value{std::int64_t{200}},
+                 std::uint8_t{200},
                  std::uint8_t{0}},
-        KindCase{"Integer", {"c", ColumnType::Integer}, jet4::Value{std::int64_t{-300}},
-                 std::int16_t{-300}, std::int16_t{0}},
-        KindCase{"LongInteger", {"c", ColumnType::LongInteger}, jet4::Value{std::int64_t{70000}},
-                 std::int32_t{70000}, std::int32_t{0}},
+        KindCase{"Integer",
+                 {"c", ColumnType::Integer},
+                 jet4::Value{std::int64_t{-300}},
+                 std::int16_t{-300},
+                 std::int16_t{0}},
+        KindCase{"LongInteger",
+                 {"c", ColumnType::LongInteger},
+                 jet4::Value{std::int64_t{70000}},
+                 std::int32_t{70000},
+                 std::int32_t{0}},
         // The driver reports a Single as FLOAT, which reads as a double.
         KindCase{"Single", {"c", ColumnType::Single}, jet4::Value{2.5}, 2.5, 0.0},
         KindCase{"Double", {"c", ColumnType::Double}, jet4::Value{-1.25}, -1.25, 0.0},
-        KindCase{"YesNo", {"c", ColumnType::YesNo}, jet4::Value{true}, true, false, jet4::Value{false}},
+        KindCase{
+            "YesNo", {"c", ColumnType::YesNo}, jet4::Value{true}, true, false, jet4::Value{false}},
         // The driver reports Binary as long text.
-        KindCase{"Binary", {"c", ColumnType::Binary, 10}, jet4::Value{std::vector<std::uint8_t>{'a', 'b'}},
-                 lookup::Text("ab"), lookup::Text{}},
-        KindCase{"OleObject", {"c", ColumnType::OleObject},
-                 jet4::Value{std::vector<std::uint8_t>{0, 1, 0xFF}}, lookup::Bytes{0, 1, 0xFF},
+        KindCase{"Binary",
+                 {"c", ColumnType::Binary, 10},
+                 jet4::Value{std::vector<std::uint8_t>{'a', 'b'}},
+                 lookup::Text("ab"),
+                 lookup::Text{}},
+        KindCase{"OleObject",
+                 {"c", ColumnType::OleObject},
+                 jet4::Value{std::vector<std::uint8_t>{0, 1, 0xFF}},
+                 lookup::Bytes{0, 1, 0xFF},
                  lookup::Bytes{}},
-        KindCase{"DateTime", {"c", ColumnType::DateTime}, jet4::Value{jet4::DateTime{2021, 3, 4, 5, 6, 7}},
-                 lookup::DateTime{2021, 3, 4, 5, 6, 7}, lookup::DateTime{}}),
+        KindCase{"DateTime",
+                 {"c", ColumnType::DateTime},
+                 jet4::Value{jet4::DateTime{2021, 3, 4, 5, 6, 7}},
+                 lookup::DateTime{2021, 3, 4, 5, 6, 7},
+                 lookup::DateTime{}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

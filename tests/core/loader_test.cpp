@@ -37,10 +37,10 @@ Rows DriverRows(const std::string& path, const std::string& statement_utf8) {
   return rows;
 }
 
-
 class Loader : public testing::Test {
  protected:
-  void Open(std::vector<jet4::Row> rows, std::vector<jet4::Column> columns = fixtures::BabmColumns()) {
+  void Open(std::vector<jet4::Row> rows,
+            std::vector<jet4::Column> columns = fixtures::BabmColumns()) {
     path_ = fixtures::WriteBabm(dir_.File("db1.mdb"), std::move(rows), std::move(columns));
     ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
   }
@@ -79,7 +79,8 @@ TEST_F(Loader, LoadAllKeepsTheDriversOrder) {
   std::vector<jet4::Row> rows;
   for (int i = 0; i < 500; ++i) {
     const std::string code = "Z" + std::to_string((i * 7919) % 1000);
-    rows.push_back({T(code), i % 10 == 0 ? T("x" + std::to_string(i)) : kNull, T("病" + code), T("B")});
+    rows.push_back(
+        {T(code), i % 10 == 0 ? T("x" + std::to_string(i)) : kNull, T("病" + code), T("B")});
   }
   Open(rows);
   const Rows listed = LoadAll();
@@ -120,14 +121,15 @@ TEST_P(Searching, ListsWhatTheDriverReturnsForTheStatement) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Searching,
-    testing::Values(SearchCase{"EmptyListsAll", ""}, SearchCase{"CjkFragment", "伤寒"},
-                    SearchCase{"JxFragment", "SMJ"}, SearchCase{"NoMatch", "QQQ"},
-                    SearchCase{"Quote", "a'b"}, SearchCase{"CraftedToWiden", "x%' or '1'='1"},
-                    SearchCase{"Percent", "%"}, SearchCase{"Underscore", "_"},
-                    SearchCase{"Brackets", "[x]"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Searching,
+                         testing::Values(SearchCase{"EmptyListsAll", ""},
+                                         SearchCase{"CjkFragment", "伤寒"},
+                                         SearchCase{"JxFragment", "SMJ"},
+                                         SearchCase{"NoMatch", "QQQ"}, SearchCase{"Quote", "a'b"},
+                                         SearchCase{"CraftedToWiden", "x%' or '1'='1"},
+                                         SearchCase{"Percent", "%"}, SearchCase{"Underscore", "_"},
+                                         SearchCase{"Brackets", "[x]"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Loader, SearchExpectations) {
   Open({{T("A01.000"), kNull, T("伤寒"), T("SH")},
@@ -176,16 +178,15 @@ const jet4::Column kDouble{"bm", jet4::ColumnType::Double};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RuntimeStop,
-    testing::Values(
-        StopCase{"NumberWithoutFm", kLong, jet4::Value{std::int64_t{7}}, kNull,
-                 "错误代码：5\r\n\r\n错误信息：数据或数组类型不匹配\r\n\r\n1, 4"},
-        StopCase{"NumberWithFm", kLong, jet4::Value{std::int64_t{7}}, T("x"),
-                 "错误代码：2\r\n\r\n错误信息：未得到所需要的数值型数据\r\n\r\n1, 3"},
-        StopCase{"DoubleWithFm", kDouble, jet4::Value{1.5}, T("x"), "错误代码：2"},
-        StopCase{"DateWithoutFm", kDate, jet4::Value{jet4::DateTime{2020, 1, 2}}, kNull,
-                 "错误代码：5"},
-        StopCase{"DateWithFm", kDate, jet4::Value{jet4::DateTime{2020, 1, 2}}, T("x"),
-                 "错误代码：2"}),
+    testing::Values(StopCase{"NumberWithoutFm", kLong, jet4::Value{std::int64_t{7}}, kNull,
+                             "错误代码：5\r\n\r\n错误信息：数据或数组类型不匹配\r\n\r\n1, 4"},
+                    StopCase{"NumberWithFm", kLong, jet4::Value{std::int64_t{7}}, T("x"),
+                             "错误代码：2\r\n\r\n错误信息：未得到所需要的数值型数据\r\n\r\n1, 3"},
+                    StopCase{"DoubleWithFm", kDouble, jet4::Value{1.5}, T("x"), "错误代码：2"},
+                    StopCase{"DateWithoutFm", kDate, jet4::Value{jet4::DateTime{2020, 1, 2}}, kNull,
+                             "错误代码：5"},
+                    StopCase{"DateWithFm", kDate, jet4::Value{jet4::DateTime{2020, 1, 2}}, T("x"),
+                             "错误代码：2"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Loader, NonTextNameStops) {
@@ -193,7 +194,8 @@ TEST_F(Loader, NonTextNameStops) {
   std::vector<jet4::Column> columns = fixtures::BabmColumns();
   columns[2] = {"name1", jet4::ColumnType::Integer};
   Open({{T("A00"), kNull, jet4::Value{std::int64_t{1}}, T("F")}}, columns);
-  EXPECT_EXIT(LoadAll(), testing::ExitedWithCode(255), "错误代码：5\r\n\r\n错误信息：数据或数组类型不匹配\r\n\r\n1, 5");
+  EXPECT_EXIT(LoadAll(), testing::ExitedWithCode(255),
+              "错误代码：5\r\n\r\n错误信息：数据或数组类型不匹配\r\n\r\n1, 5");
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ using fixtures::G;
 using fixtures::kNull;
 using fixtures::T;
 
-
 std::vector<lookup::Text> Codes(const lookup::ResultStore& store) {
   std::vector<lookup::Text> codes;
-  for (std::size_t i = 0; i < store.RowCount(); ++i) codes.push_back(store.Cell(i, lookup::kCodeColumn));
+  for (std::size_t i = 0; i < store.RowCount(); ++i)
+    codes.push_back(store.Cell(i, lookup::kCodeColumn));
   return codes;
 }
 
@@ -29,7 +29,8 @@ class Overlap : public testing::Test {
     std::vector<jet4::Row> rows;
     for (int i = 0; i < 3000; ++i) {
       const std::string code = "C" + std::to_string(10000 + i);
-      rows.push_back({T(code), kNull, T(i % 3 == 0 ? "伤寒" + code : "麻疹" + code), T(i % 3 == 0 ? "SH" : "MZ")});
+      rows.push_back({T(code), kNull, T(i % 3 == 0 ? "伤寒" + code : "麻疹" + code),
+                      T(i % 3 == 0 ? "SH" : "MZ")});
     }
     path_ = fixtures::WriteBabm(dir_.File("db1.mdb"), rows);
     ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));

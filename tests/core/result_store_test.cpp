@@ -74,7 +74,8 @@ TEST(ResultStore, ListenerHearsEveryChangeAndTheEndOfTheCurrentRun) {
 TEST(ResultStoreThreads, ListHoldsOnlyTheNewestRun) {
   ResultStore store;
   std::atomic<int> notified{0};
-  store.SetChangeListener([&notified](lookup::StoreChange) { notified.fetch_add(1, std::memory_order_relaxed); });
+  store.SetChangeListener(
+      [&notified](lookup::StoreChange) { notified.fetch_add(1, std::memory_order_relaxed); });
   std::vector<std::unique_ptr<lookup::ResultSink>> sinks;
   for (int i = 0; i < 8; ++i) sinks.push_back(store.BeginRun());
   std::vector<std::thread> writers;

@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SearchCase{"abc", "select * from babm where name1 like '%abc%' or jx like '%abc%'"},
         SearchCase{"", "select * from babm where name1 like '%%' or jx like '%%'"},
-        SearchCase{" Ab%_[x] ", "select * from babm where name1 like '% Ab%_[x] %' or jx like '% Ab%_[x] %'"},
+        SearchCase{" Ab%_[x] ",
+                   "select * from babm where name1 like '% Ab%_[x] %' or jx like '% Ab%_[x] %'"},
         SearchCase{"伤寒", "select * from babm where name1 like '%伤寒%' or jx like '%伤寒%'"},
         SearchCase{"a'b", "select * from babm where name1 like '%a''b%' or jx like '%a''b%'"},
         SearchCase{"x%' or '1'='1",
@@ -60,11 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectionCase{"C:\\Tools\\Codes/db1.mdb",
                        "ODBC;DBQ=C:\\Tools\\Codes/db1.mdb;DefaultDir=C:\\Tools;Driver={Microsoft "
                        "Access Driver (*.mdb)};FIL=MS Access;"},
-        ConnectionCase{"C:/db1.mdb",
-                       "ODBC;DBQ=C:/db1.mdb;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"},
-        ConnectionCase{"C:\\Tools\\\x81\x5C/db1.mdb",
-                       "ODBC;DBQ=C:\\Tools\\\x81\x5C/db1.mdb;DefaultDir=C:\\Tools;Driver={Microsoft "
-                       "Access Driver (*.mdb)};FIL=MS Access;"},
+        ConnectionCase{
+            "C:/db1.mdb",
+            "ODBC;DBQ=C:/db1.mdb;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"},
+        ConnectionCase{
+            "C:\\Tools\\\x81\x5C/db1.mdb",
+            "ODBC;DBQ=C:\\Tools\\\x81\x5C/db1.mdb;DefaultDir=C:\\Tools;Driver={Microsoft "
+            "Access Driver (*.mdb)};FIL=MS Access;"},
         ConnectionCase{"/opt/\x81\x5C/db1.mdb",
                        "ODBC;DBQ=/opt/\x81\x5C/db1.mdb;Driver={Microsoft Access Driver "
                        "(*.mdb)};FIL=MS Access;"}));

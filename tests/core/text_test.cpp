@@ -24,14 +24,15 @@ TEST_P(LastBackslash, StepsOverDoubleByteCharacters) {
 }
 
 // 0x81 0x5C is one character whose trail byte equals a backslash.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LastBackslash,
-    testing::Values(ScanCase{"C:\\Tools\\Codes/db1.mdb", 8}, ScanCase{"C:/db1.mdb", std::string::npos},
-                    ScanCase{"", std::string::npos}, ScanCase{"C:\\Tools\\\x81\x5C/db1.mdb", 8},
-                    ScanCase{"\x81\x5C", std::string::npos},
-                    ScanCase{"a\\\x81\x5C\\b", 4},
-                    // A lead byte at the very end has no trail byte to take.
-                    ScanCase{"a\\\x81", 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, LastBackslash,
+                         testing::Values(ScanCase{"C:\\Tools\\Codes/db1.mdb", 8},
+                                         ScanCase{"C:/db1.mdb", std::string::npos},
+                                         ScanCase{"", std::string::npos},
+                                         ScanCase{"C:\\Tools\\\x81\x5C/db1.mdb", 8},
+                                         ScanCase{"\x81\x5C", std::string::npos},
+                                         ScanCase{"a\\\x81\x5C\\b", 4},
+                                         // A lead byte at the very end has no trail byte to take.
+                                         ScanCase{"a\\\x81", 1}));
 
 struct RoundTrip {
   std::string utf8;
@@ -54,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"乗", "\x81\x5C"}));
 
 TEST(Conversion, MalformedInputIsReplacedNotDropped) {
-  EXPECT_EQ(FromUtf8("a\xFF" "b"), "a?b");
+  EXPECT_EQ(FromUtf8("a\xFF"
+                     "b"),
+            "a?b");
   EXPECT_EQ(ToUtf8("a\xC9"), "a\xEF\xBF\xBD");
   EXPECT_EQ(ToUtf8("\xC9\xCB\x81"), "伤\xEF\xBF\xBD");
 }

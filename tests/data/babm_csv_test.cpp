@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/data/csv_file.h"
-#include "tests/support/file_bytes.h"
 #include "tests/data/pinyin_initials.h"
+#include "tests/support/file_bytes.h"
 
 namespace zelvaro::test {
 namespace {
@@ -41,12 +41,13 @@ TEST(Rfc4180Reader, SplitsRecordsAndFields) {
 
 TEST(Rfc4180Reader, RejectsMalformedInput) {
   const std::string cases[] = {
-      "\"open,b\n",      // no closing quote
-      "a\"b,c\n",        // quote inside an unquoted field
-      "\"a\"b,c\n",      // text after the closing quote
-      "a,b\rc,d\n",      // lone CR
+      "\"open,b\n",  // no closing quote
+      "a\"b,c\n",    // quote inside an unquoted field
+      "\"a\"b,c\n",  // text after the closing quote
+      "a,b\rc,d\n",  // lone CR
   };
-  for (const std::string& c : cases) EXPECT_THROW(ParseCsv(c), std::runtime_error) << "input: " << c;
+  for (const std::string& c : cases)
+    EXPECT_THROW(ParseCsv(c), std::runtime_error) << "input: " << c;
 }
 
 // ---- the initials rule, on fixed text ----
@@ -80,20 +81,20 @@ TEST(PinyinInitials, KeepsLettersAndDigitsAndDropsPunctuation) {
       {"多指（趾）畸形", "DZZJX"},
       {"单胎，在医院内出生", "DTZYYNCS"},
       {"跌倒、滑倒", "DDHD"},
-      {"膀胱", "PG"},    // override beats the level-1 placement
+      {"膀胱", "PG"},  // override beats the level-1 placement
       {"脑卒中", "NCZ"},
-      {"疝", "S"},       // level 2
+      {"疝", "S"},  // level 2
   };
   for (const InitialsCase& c : cases) EXPECT_EQ(PinyinInitials(c.name), c.initials) << c.name;
 }
 
 TEST(PinyinInitials, RejectsCharactersWithoutARule) {
   const std::string cases[] = {
-      "亍",                  // level 2, not in the override table
-      "喆",                  // GBK but not GB2312
-      "\xEF\xBC\x92型",      // full-width digit 2
-      "Ⅷ因子",              // Roman numeral symbol
-      "\xE4\xBC",            // truncated UTF-8
+      "亍",              // level 2, not in the override table
+      "喆",              // GBK but not GB2312
+      "\xEF\xBC\x92型",  // full-width digit 2
+      "Ⅷ因子",           // Roman numeral symbol
+      "\xE4\xBC",        // truncated UTF-8
   };
   for (const std::string& c : cases) EXPECT_THROW(PinyinInitials(c), std::runtime_error) << c;
 }
@@ -130,12 +131,13 @@ const Sample& LoadSample() {
   return sample;
 }
 
-std::string Where(const Row& r) { return "line " + std::to_string(r.line) + " " + r.bm + r.fm + " " + r.name; }
+std::string Where(const Row& r) {
+  return "line " + std::to_string(r.line) + " " + r.bm + r.fm + " " + r.name;
+}
 
 size_t CodePoints(const std::string& s) {
-  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return static_cast<size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 TEST(SampleFile, IsUtf8WithLfLineEnds) {
@@ -167,11 +169,14 @@ bool IsExtension(const std::string& s) {
 }
 
 TEST(CodePattern, AcceptsOnlyWellFormedCodes) {
-  for (const char* good : {"A01.000", "A38.X00", "Z99.299", "U07.100"}) EXPECT_TRUE(IsCode(good)) << good;
-  for (const char* bad : {"A01.00", "A01.0000", "a01.000", "A1.0000", "A01-000", "A01.0X0", "A0X.000", ""})
+  for (const char* good : {"A01.000", "A38.X00", "Z99.299", "U07.100"})
+    EXPECT_TRUE(IsCode(good)) << good;
+  for (const char* bad :
+       {"A01.00", "A01.0000", "a01.000", "A1.0000", "A01-000", "A01.0X0", "A0X.000", ""})
     EXPECT_FALSE(IsCode(bad)) << bad;
   EXPECT_TRUE(IsExtension("x001"));
-  for (const char* bad : {"X001", "x01", "x0001", "x00a", "001x"}) EXPECT_FALSE(IsExtension(bad)) << bad;
+  for (const char* bad : {"X001", "x01", "x0001", "x00a", "001x"})
+    EXPECT_FALSE(IsExtension(bad)) << bad;
 }
 
 TEST(SampleFile, CodesFollowThePattern) {
@@ -241,7 +246,8 @@ TEST(SampleFile, FieldsFitTheirColumns) {
     EXPECT_LE(CodePoints(r.name), 100u) << Where(r);
     EXPECT_LE(CodePoints(r.jx), 50u) << Where(r);
     for (const std::string* f : {&r.bm, &r.fm, &r.name, &r.jx})
-      EXPECT_TRUE(f->empty() || (f->front() != ' ' && f->back() != ' ')) << "padded field: " << Where(r);
+      EXPECT_TRUE(f->empty() || (f->front() != ' ' && f->back() != ' '))
+          << "padded field: " << Where(r);
   }
 }
 
@@ -276,7 +282,9 @@ void ExpectComputedInitials(bool hanzi_only) {
 
 TEST(SampleFile, HanziNamesHaveTheirInitials) { ExpectComputedInitials(true); }
 
-TEST(SampleFile, MixedNamesKeepLettersAndDigitsAndDropPunctuation) { ExpectComputedInitials(false); }
+TEST(SampleFile, MixedNamesKeepLettersAndDigitsAndDropPunctuation) {
+  ExpectComputedInitials(false);
+}
 
 }  // namespace
 }  // namespace zelvaro::test

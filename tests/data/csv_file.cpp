@@ -68,5 +68,4 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
   return records;
 }
 
-
 }  // namespace zelvaro::test

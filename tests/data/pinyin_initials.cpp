@@ -114,8 +114,11 @@ std::vector<std::string> SplitUtf8(std::string_view s) {
   std::vector<std::string> chars;
   for (size_t i = 0; i < s.size();) {
     const auto lead = static_cast<unsigned char>(s[i]);
-    const size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                                          : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t len = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
     if (len == 0 || i + len > s.size()) throw std::runtime_error("not UTF-8: " + std::string(s));
     for (size_t k = 1; k < len; ++k)
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)

@@ -17,7 +17,8 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
   SQLINTEGER native = 0;
   SQLSMALLINT len = 0;
   for (SQLSMALLINT i = 1;
-       SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &len) == SQL_SUCCESS; ++i) {
+       SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &len) == SQL_SUCCESS;
+       ++i) {
     if (!out.empty()) out += "; ";
     out += reinterpret_cast<const char*>(state);
     out += ": ";
@@ -56,8 +57,8 @@ class Connection {
     SQLCHAR out[1024];
     SQLSMALLINT out_len = 0;
     dbc_.Check(SQLDriverConnect(dbc_.get(), nullptr,
-                                reinterpret_cast<SQLCHAR*>(const_cast<char*>(conn_str.c_str())), SQL_NTS, out,
-                                sizeof out, &out_len, SQL_DRIVER_NOPROMPT),
+                                reinterpret_cast<SQLCHAR*>(const_cast<char*>(conn_str.c_str())),
+                                SQL_NTS, out, sizeof out, &out_len, SQL_DRIVER_NOPROMPT),
                "SQLDriverConnect");
   }
   ~Connection() { SQLDisconnect(dbc_.get()); }
@@ -72,12 +73,14 @@ class Connection {
 
 std::vector<RawRow> RawQuery(const std::string& mdb_path, const std::string& sql) {
   Handle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE, 0);
-  env.Check(SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+  env.Check(SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION,
+                          reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
             "SQLSetEnvAttr");
   Handle dbc(SQL_HANDLE_DBC, env.get(), SQL_HANDLE_ENV);
   Connection conn(dbc, "DBQ=" + mdb_path + ";Driver={Microsoft Access Driver (*.mdb)};");
   Handle stmt(SQL_HANDLE_STMT, dbc.get(), SQL_HANDLE_DBC);
-  stmt.Check(SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS),
+  stmt.Check(SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                           SQL_NTS),
              "SQLExecDirect");
   SQLSMALLINT ncols = 0;
   stmt.Check(SQLNumResultCols(stmt.get(), &ncols), "SQLNumResultCols");

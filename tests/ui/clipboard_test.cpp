@@ -82,8 +82,10 @@ void ClipboardTest::clickCopiesTheSelectedRow_data() {
   QTest::newRow("CJK name, right") << "B007" << Qt::RightButton << 1 << QStringLiteral("鼠疫0");
   QTest::newRow("name of joined code, right on code")
       << "A01x" << Qt::RightButton << 0 << QStringLiteral("霍乱弧菌感染");
-  QTest::newRow("name with symbols") << "A09+" << Qt::RightButton << 1 << QStringLiteral("霍乱Ⅱ型（埃尔托）");
-  QTest::newRow("name with quote") << "A06" << Qt::RightButton << 1 << QStringLiteral("奥布莱恩'综合征");
+  QTest::newRow("name with symbols")
+      << "A09+" << Qt::RightButton << 1 << QStringLiteral("霍乱Ⅱ型（埃尔托）");
+  QTest::newRow("name with quote")
+      << "A06" << Qt::RightButton << 1 << QStringLiteral("奥布莱恩'综合征");
   QTest::newRow("null name") << "A07" << Qt::RightButton << 1 << QString();
 }
 

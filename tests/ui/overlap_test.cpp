@@ -20,9 +20,18 @@ constexpr int kIdleTimeoutMs = 300000;  // generous: the threads build is slow
 
 // Search texts of very different result sizes, cycled through by the clicks.
 const QStringList kTexts = {
-    QString(),               QStringLiteral("伤寒"), QStringLiteral("1"),   QStringLiteral("霍乱77"),
-    QStringLiteral("不存在"), QStringLiteral("BXZ1"), QStringLiteral("%"),   QStringLiteral("9_9"),
-    QStringLiteral("鼠疫3"),  QStringLiteral("y"),    QStringLiteral("HL12"), QStringLiteral("'"),
+    QString(),
+    QStringLiteral("伤寒"),
+    QStringLiteral("1"),
+    QStringLiteral("霍乱77"),
+    QStringLiteral("不存在"),
+    QStringLiteral("BXZ1"),
+    QStringLiteral("%"),
+    QStringLiteral("9_9"),
+    QStringLiteral("鼠疫3"),
+    QStringLiteral("y"),
+    QStringLiteral("HL12"),
+    QStringLiteral("'"),
 };
 
 }  // namespace
@@ -69,7 +78,8 @@ void OverlapTest::ExpectListFor(const QString& text) {
   // The driver refuses a doubled quote; the program then lists nothing.
   const uitest::ListRows expected = driver.value_or(uitest::ListRows());
   const auto difference = uitest::Difference(uitest::Listed(*window_), expected);
-  QVERIFY2(!difference, qPrintable(QStringLiteral("text \"%1\": %2").arg(text, difference.value_or(QString()))));
+  QVERIFY2(!difference,
+           qPrintable(QStringLiteral("text \"%1\": %2").arg(text, difference.value_or(QString()))));
 }
 
 void OverlapTest::searchRightAfterStartUpWins_data() {

@@ -154,7 +154,8 @@ void ResultModelTest::endOfARunIsSyncedAtOnce() {
   QCOMPARE(model.rowCount(), 0);
   sink.reset();
   QCoreApplication::processEvents();
-  if (elapsed.elapsed() >= ui::ResultModel::kSyncIntervalMs) QSKIP("too slow to tell the end from the interval");
+  if (elapsed.elapsed() >= ui::ResultModel::kSyncIntervalMs)
+    QSKIP("too slow to tell the end from the interval");
   QVERIFY(model.UpToDate());
   QCOMPARE(model.rowCount(), 5);
 }

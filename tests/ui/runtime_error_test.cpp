@@ -27,7 +27,8 @@
 namespace {
 
 void Print(const QString& key, const QString& value) {
-  std::fputs(qPrintable(key + QLatin1Char('=') + uitest::OneLine(value) + QLatin1Char('\n')), stdout);
+  std::fputs(qPrintable(key + QLatin1Char('=') + uitest::OneLine(value) + QLatin1Char('\n')),
+             stdout);
   std::fflush(stdout);
 }
 
@@ -63,9 +64,11 @@ int RunRuntimeErrorChild(const QStringList& args) {
   }
   window->show();
   if (mode == QLatin1String("button")) {
-    QTimer::singleShot(0, window, [window] { QTest::mouseClick(window->QueryButton(), Qt::LeftButton); });
+    QTimer::singleShot(0, window,
+                       [window] { QTest::mouseClick(window->QueryButton(), Qt::LeftButton); });
   } else if (mode == QLatin1String("enter")) {
-    QTimer::singleShot(0, window, [window] { QTest::keyClick(window->SearchBox(), Qt::Key_Return); });
+    QTimer::singleShot(0, window,
+                       [window] { QTest::keyClick(window->SearchBox(), Qt::Key_Return); });
   }
   QTimer::singleShot(120000, [] {
     Print("error", QStringLiteral("no box"));
@@ -93,7 +96,8 @@ void RuntimeErrorTest::initTestCase() {
   std::vector<jet4::Row> rows;
   for (int i = 0; i < 50; ++i) {
     rows.push_back({jet4::Value{std::int64_t{1000 + i}}, jet4::Null{},
-                    jet4::Value{std::string("霍乱") + std::to_string(i)}, jet4::Value{std::string("HL")}});
+                    jet4::Value{std::string("霍乱") + std::to_string(i)},
+                    jet4::Value{std::string("HL")}});
   }
   path_ = uitest::WriteBabm(dir_.File("db1.mdb"), rows, uitest::NumericBmColumns());
 }
@@ -101,9 +105,12 @@ void RuntimeErrorTest::initTestCase() {
 void RuntimeErrorTest::stopShowsTheBoxThenEnds_data() {
   QTest::addColumn<QString>("mode");
   QTest::addColumn<QString>("last_line");  // routine, place
-  QTest::newRow("start-up load on a worker") << "startup" << "1, 4";
-  QTest::newRow("query button on a worker") << "button" << "2, 4";
-  QTest::newRow("enter on the window's thread") << "enter" << "2, 4";
+  QTest::newRow("start-up load on a worker") << "startup"
+                                             << "1, 4";
+  QTest::newRow("query button on a worker") << "button"
+                                            << "2, 4";
+  QTest::newRow("enter on the window's thread") << "enter"
+                                                << "2, 4";
 }
 
 void RuntimeErrorTest::stopShowsTheBoxThenEnds() {
@@ -129,8 +136,10 @@ void RuntimeErrorTest::stopShowsTheBoxThenEnds() {
     seen.insert(line.left(equals), line.mid(equals + 1));
   }
   QCOMPARE(seen.value("title"), QStringLiteral("错误"));
-  QCOMPARE(seen.value("text"),
-           QStringLiteral("运行时出错!\\n\\n错误代码：5\\n\\n错误信息：数据或数组类型不匹配\\n\\n") + last_line);
+  QCOMPARE(
+      seen.value("text"),
+      QStringLiteral("运行时出错!\\n\\n错误代码：5\\n\\n错误信息：数据或数组类型不匹配\\n\\n") +
+          last_line);
   QCOMPARE(seen.value("icon").toInt(), int(QMessageBox::Critical));
   QCOMPARE(seen.value("buttons").toInt(), int(QMessageBox::Ok));
   QCOMPARE(seen.value("parent"), QStringLiteral("0"));

@@ -19,7 +19,15 @@
 
 namespace {
 
-enum class Trigger { Return, CtrlReturn, ShiftReturn, AltReturn, KeypadEnter, RepeatedReturn, Button };
+enum class Trigger {
+  Return,
+  CtrlReturn,
+  ShiftReturn,
+  AltReturn,
+  KeypadEnter,
+  RepeatedReturn,
+  Button
+};
 
 bool IsKey(Trigger trigger) { return trigger != Trigger::Button; }
 
@@ -94,9 +102,12 @@ void SearchTest::triggerShowsTheStatementsRows_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("rejected");  // the driver refuses the statement
   const std::pair<const char*, Trigger> triggers[] = {
-      {"enter", Trigger::Return},           {"ctrl+enter", Trigger::CtrlReturn},
-      {"shift+enter", Trigger::ShiftReturn}, {"alt+enter", Trigger::AltReturn},
-      {"keypad enter", Trigger::KeypadEnter}, {"repeated enter", Trigger::RepeatedReturn},
+      {"enter", Trigger::Return},
+      {"ctrl+enter", Trigger::CtrlReturn},
+      {"shift+enter", Trigger::ShiftReturn},
+      {"alt+enter", Trigger::AltReturn},
+      {"keypad enter", Trigger::KeypadEnter},
+      {"repeated enter", Trigger::RepeatedReturn},
       {"button", Trigger::Button},
   };
   const std::tuple<const char*, QString, bool> texts[] = {
@@ -172,7 +183,8 @@ void SearchTest::otherKeysOnlyEdit_data() {
   QTest::newRow("backspace") << "ab" << int(Qt::Key_Backspace) << none << "a";
   QTest::newRow("left") << "ab" << int(Qt::Key_Left) << none << "ab";
   QTest::newRow("f5") << "ab" << int(Qt::Key_F5) << none << "ab";
-  QTest::newRow("ctrl+m") << "ab" << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::ControlModifier) << "ab";
+  QTest::newRow("ctrl+m") << "ab" << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                          << "ab";
 }
 
 void SearchTest::otherKeysOnlyEdit() {

@@ -11,10 +11,10 @@
 
 #include "box_watcher.h"
 #include "lookup/loader.h"
+#include "lookup/result_store.h"
 #include "suites.h"
 #include "tests/support/temp_dir.h"
 #include "ui/database_component.h"
-#include "lookup/result_store.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
 #include "ui_fixtures.h"
@@ -24,7 +24,9 @@ namespace {
 // How many rows the list model had when the window was first painted.
 class FirstPaintWatcher : public QObject {
  public:
-  explicit FirstPaintWatcher(ui::MainWindow* window) : window_(window) { window->installEventFilter(this); }
+  explicit FirstPaintWatcher(ui::MainWindow* window) : window_(window) {
+    window->installEventFilter(this);
+  }
   int rows_at_first_paint = -1;
 
  protected:
@@ -43,7 +45,8 @@ class FirstPaintWatcher : public QObject {
 bool StoreFilled(ui::MainWindow& window, std::size_t rows) {
   QElapsedTimer waited;
   waited.start();
-  while (window.Results()->Store()->RowCount() < rows && waited.elapsed() < 10000) QThread::msleep(1);
+  while (window.Results()->Store()->RowCount() < rows && waited.elapsed() < 10000)
+    QThread::msleep(1);
   return window.Results()->Store()->RowCount() == rows;
 }
 
@@ -106,7 +109,8 @@ void StartupTest::failedOpenTellsTheUserAndCloses() {
 
 void StartupTest::loadsEveryCodeInDriverOrder() {
   const std::string path = uitest::WriteBabm(dir_.File("db1.mdb"), uitest::SampleRows());
-  const std::optional<uitest::ListRows> expected = uitest::DriverRows(path, lookup::LoadAllStatement());
+  const std::optional<uitest::ListRows> expected =
+      uitest::DriverRows(path, lookup::LoadAllStatement());
   QVERIFY(expected);
   QCOMPARE(expected->size(), uitest::SampleRows().size());
   // The joined code and a CJK name are among them, as the driver has them.

@@ -22,11 +22,11 @@ struct Disease {
 };
 
 constexpr Disease kDiseases[] = {
-    {"霍乱", "HL"},       {"伤寒", "SH"},         {"副伤寒", "FSH"},    {"细菌性痢疾", "XJXLJ"},
-    {"阿米巴病", "AMBB"}, {"肠道感染", "CDGR"},   {"结核病", "JHB"},    {"鼠疫", "SY"},
-    {"炭疽", "TJ"},       {"布鲁氏菌病", "BLSJB"}, {"麻风", "MF"},       {"破伤风", "PSF"},
-    {"白喉", "BH"},       {"百日咳", "BRK"},       {"猩红热", "XHR"},    {"脑膜炎", "NMY"},
-    {"败血症", "BXZ"},    {"梅毒", "MD"},          {"淋病", "LB"},       {"钩端螺旋体病", "GDLXTB"},
+    {"霍乱", "HL"},       {"伤寒", "SH"},          {"副伤寒", "FSH"}, {"细菌性痢疾", "XJXLJ"},
+    {"阿米巴病", "AMBB"}, {"肠道感染", "CDGR"},    {"结核病", "JHB"}, {"鼠疫", "SY"},
+    {"炭疽", "TJ"},       {"布鲁氏菌病", "BLSJB"}, {"麻风", "MF"},    {"破伤风", "PSF"},
+    {"白喉", "BH"},       {"百日咳", "BRK"},       {"猩红热", "XHR"}, {"脑膜炎", "NMY"},
+    {"败血症", "BXZ"},    {"梅毒", "MD"},          {"淋病", "LB"},    {"钩端螺旋体病", "GDLXTB"},
 };
 constexpr int kDiseaseCount = sizeof kDiseases / sizeof kDiseases[0];
 

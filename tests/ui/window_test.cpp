@@ -132,10 +132,12 @@ void WindowTest::controls_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("shown");
   QTest::addColumn<Qt::FocusPolicy>("focus");
-  QTest::newRow("keep-on-top box") << "keepOnTop" << QByteArray("QCheckBox") << QRect(328, 23, 80, 24)
-                                   << QStringLiteral("勾选置顶") << true << Qt::StrongFocus;
-  QTest::newRow("database component") << "database" << QByteArray("ui::DatabaseComponent")
-                                      << QRect(200, 40, 26, 26) << QString() << false << Qt::NoFocus;
+  QTest::newRow("keep-on-top box")
+      << "keepOnTop" << QByteArray("QCheckBox") << QRect(328, 23, 80, 24)
+      << QStringLiteral("勾选置顶") << true << Qt::StrongFocus;
+  QTest::newRow("database component")
+      << "database" << QByteArray("ui::DatabaseComponent") << QRect(200, 40, 26, 26) << QString()
+      << false << Qt::NoFocus;
   QTest::newRow("query button") << "query" << QByteArray("QPushButton") << QRect(249, 16, 72, 32)
                                 << QStringLiteral("查询") << true << Qt::StrongFocus;
   QTest::newRow("result list") << "results" << QByteArray("QTableView") << QRect(-2, 64, 404, 208)
@@ -245,14 +247,16 @@ void WindowTest::resultListLayout() {
   QVERIFY(list->horizontalHeader()->isVisible());
   QVERIFY(!list->verticalHeader()->isVisible());
 
-  uitest::FillStore(*window.Results(), {{"A1", QStringLiteral("霍乱")}, {"A2", QStringLiteral("伤寒")}});
+  uitest::FillStore(*window.Results(),
+                    {{"A1", QStringLiteral("霍乱")}, {"A2", QStringLiteral("伤寒")}});
   QTRY_VERIFY(window.Results()->UpToDate());
   const QModelIndex cell = model->index(0, 1);
   QCOMPARE(model->flags(cell), Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
   QVERIFY(!model->data(cell, Qt::DecorationRole).isValid());
   QVERIFY(!model->data(cell, Qt::CheckStateRole).isValid());
-  QCOMPARE(Qt::Alignment(model->data(cell, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
-           Qt::AlignLeft);
+  QCOMPARE(
+      Qt::Alignment(model->data(cell, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+      Qt::AlignLeft);
   QCOMPARE(list->rowHeight(0), list->rowHeight(1));
   // A double click edits nothing.
   const QRect rect = list->visualRect(cell);

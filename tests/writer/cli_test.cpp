@@ -27,7 +27,8 @@ bool Shaped(const std::string& s, const std::string& pattern) {
   if (s.size() != pattern.size()) return false;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char p = pattern[i], c = s[i];
-    if (p == 'A' ? !(c >= 'A' && c <= 'Z') : p == '9' ? !(c >= '0' && c <= '9') : c != p) return false;
+    if (p == 'A' ? !(c >= 'A' && c <= 'Z') : p == '9' ? !(c >= '0' && c <= '9') : c != p)
+      return false;
   }
   return true;
 }
@@ -45,7 +46,8 @@ TEST_P(MdbwriteRefuses, WithLocatedMessageAndNoOutput) {
   const Process p = RunProgram(args);
   EXPECT_EQ(p.status, GetParam().status) << p.err;
   EXPECT_NE(p.err.find(GetParam().message), std::string::npos) << p.err;
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "output left behind";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+      << "output left behind";
 }
 
 // Each message names the file as given, so it starts with the temporary path; the
@@ -53,32 +55,83 @@ TEST_P(MdbwriteRefuses, WithLocatedMessageAndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, MdbwriteRefuses,
     ::testing::Values(
-        CliBadCase{"unbalanced_quotes", "a,b\n1,2\n3,\"open\n4,5\n", {}, 1, "babm.csv:3: unbalanced quotes"},
-        CliBadCase{"quote_inside_unquoted_field", "a\nx\"y\n", {}, 1, "babm.csv:2: unbalanced quotes"},
-        CliBadCase{"text_after_closing_quote", "a\n\"x\"y\n", {}, 1, "babm.csv:2: unbalanced quotes"},
-        CliBadCase{"too_few_fields", "a,b\n1,2\n3\n", {}, 1, "babm.csv:3: wrong number of fields (1, expected 2)"},
-        CliBadCase{"too_many_fields", "a,b\n1,2,3\n", {}, 1, "babm.csv:2: wrong number of fields (3, expected 2)"},
+        CliBadCase{"unbalanced_quotes",
+                   "a,b\n1,2\n3,\"open\n4,5\n",
+                   {},
+                   1,
+                   "babm.csv:3: unbalanced quotes"},
+        CliBadCase{
+            "quote_inside_unquoted_field", "a\nx\"y\n", {}, 1, "babm.csv:2: unbalanced quotes"},
+        CliBadCase{
+            "text_after_closing_quote", "a\n\"x\"y\n", {}, 1, "babm.csv:2: unbalanced quotes"},
+        CliBadCase{"too_few_fields",
+                   "a,b\n1,2\n3\n",
+                   {},
+                   1,
+                   "babm.csv:3: wrong number of fields (1, expected 2)"},
+        CliBadCase{"too_many_fields",
+                   "a,b\n1,2,3\n",
+                   {},
+                   1,
+                   "babm.csv:2: wrong number of fields (3, expected 2)"},
         CliBadCase{"invalid_utf8", "a\nok\nbad\xFF\n", {}, 1, "babm.csv:3: invalid UTF-8"},
         // The second record spans lines 2-3, so the long value is on line 4.
-        CliBadCase{"value_too_long", "bm,name1\n\"A01\nx\",ok\nA02,abcdefgh\n", {"--type", "name1=text(5)"}, 1,
+        CliBadCase{"value_too_long",
+                   "bm,name1\n\"A01\nx\",ok\nA02,abcdefgh\n",
+                   {"--type", "name1=text(5)"},
+                   1,
                    "babm.csv:4: column name1: value too long (8 > 5 characters)"},
-        CliBadCase{"cjk_too_long", "name1\n急性胃肠炎\n", {"--type", "name1=text(4)"}, 1,
+        CliBadCase{"cjk_too_long",
+                   "name1\n急性胃肠炎\n",
+                   {"--type", "name1=text(4)"},
+                   1,
                    "babm.csv:2: column name1: value too long (5 > 4 characters)"},
-        CliBadCase{"not_a_number", "n\n12\nabc\n", {"--type", "n=integer"}, 1,
+        CliBadCase{"not_a_number",
+                   "n\n12\nabc\n",
+                   {"--type", "n=integer"},
+                   1,
                    "babm.csv:3: column n: not a whole number: \"abc\""},
-        CliBadCase{"number_out_of_range", "n\n300\n", {"--type", "n=byte"}, 1,
+        CliBadCase{"number_out_of_range",
+                   "n\n300\n",
+                   {"--type", "n=byte"},
+                   1,
                    "babm.csv:2: column n: number out of range (300 is not within 0..255)"},
-        CliBadCase{"not_a_real", "x\n1.5x\n", {"--type", "x=double"}, 1, "babm.csv:2: column x: not a number"},
-        CliBadCase{"not_a_date", "d\n2024/01/02\n", {"--type", "d=datetime"}, 1, "babm.csv:2: column d: not a date"},
-        CliBadCase{"impossible_date", "d\n2023-02-29\n", {"--type", "d=datetime"}, 1,
+        CliBadCase{"not_a_real",
+                   "x\n1.5x\n",
+                   {"--type", "x=double"},
+                   1,
+                   "babm.csv:2: column x: not a number"},
+        CliBadCase{"not_a_date",
+                   "d\n2024/01/02\n",
+                   {"--type", "d=datetime"},
+                   1,
+                   "babm.csv:2: column d: not a date"},
+        CliBadCase{"impossible_date",
+                   "d\n2023-02-29\n",
+                   {"--type", "d=datetime"},
+                   1,
                    "babm.csv:2: column d: invalid date (day 29)"},
-        CliBadCase{"not_yes_no", "y\nmaybe\n", {"--type", "y=yesno"}, 1, "babm.csv:2: column y: not a truth value"},
-        CliBadCase{"yes_no_null", "y,z\ntrue,1\n,2\n", {"--type", "y=yesno"}, 1,
+        CliBadCase{"not_yes_no",
+                   "y\nmaybe\n",
+                   {"--type", "y=yesno"},
+                   1,
+                   "babm.csv:2: column y: not a truth value"},
+        CliBadCase{"yes_no_null",
+                   "y,z\ntrue,1\n,2\n",
+                   {"--type", "y=yesno"},
+                   1,
                    "babm.csv:3: column y: a Yes/No column cannot hold NULL"},
-        CliBadCase{"not_hex", "b\nabc\n", {"--type", "b=binary(4)"}, 1, "babm.csv:2: column b: not hexadecimal"},
-        CliBadCase{"unknown_type_column", "a\n1\n", {"--type", "zz=long"}, 2, "unknown --type column zz"},
-        CliBadCase{"unknown_type", "a\n1\n", {"--type", "a=float"}, 2, "unknown type float for column a"},
-        CliBadCase{"bad_text_size", "a\n1\n", {"--type", "a=text(256)"}, 2, "unknown type text(256)"},
+        CliBadCase{"not_hex",
+                   "b\nabc\n",
+                   {"--type", "b=binary(4)"},
+                   1,
+                   "babm.csv:2: column b: not hexadecimal"},
+        CliBadCase{
+            "unknown_type_column", "a\n1\n", {"--type", "zz=long"}, 2, "unknown --type column zz"},
+        CliBadCase{
+            "unknown_type", "a\n1\n", {"--type", "a=float"}, 2, "unknown type float for column a"},
+        CliBadCase{
+            "bad_text_size", "a\n1\n", {"--type", "a=text(256)"}, 2, "unknown type text(256)"},
         CliBadCase{"empty_file", "", {}, 1, "babm.csv:1: no header row"},
         CliBadCase{"duplicate_header", "a,a\n1,2\n", {}, 1, "babm.csv:1: column a appears twice"}),
     [](const auto& info) { return info.param.name; });
@@ -102,7 +155,8 @@ TEST(Mdbwrite, RefusesAnUnwritableOutput) {
   TempDir dir;
   const std::string csv = dir.File("in.csv");
   WriteBytes(csv, "a\n1\n");
-  const Process p = RunProgram({MDBWRITE_BIN, "--table", "t", csv, dir.File("no/such/dir/out.mdb")});
+  const Process p =
+      RunProgram({MDBWRITE_BIN, "--table", "t", csv, dir.File("no/such/dir/out.mdb")});
   EXPECT_EQ(p.status, 1);
   EXPECT_NE(p.err.find("cannot create"), std::string::npos) << p.err;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -116,23 +170,27 @@ TEST(Mdbwrite, CsvRoundTripOfEveryType) {
   WriteBytes(csv,
              "\xEF\xBB\xBF"
              "code,name,note,b,i,l,s,d,dt,yn,bin,ole\r\n"
-             "A01.000,\"急性, \"\"胃\"\" 炎\",\"line one\r\nline two\",7,-2,70000,0.5,2.25,2024-02-29 13:14:15,true,"
+             "A01.000,\"急性, \"\"胃\"\" 炎\",\"line one\r\nline "
+             "two\",7,-2,70000,0.5,2.25,2024-02-29 13:14:15,true,"
              "0aff,DEADbeef\r\n"
              "A01.001,𠀀病,,0,,,,,2024-01-02,0,,\r\n"
              "A01.002,\"\",\"\",,,,,,,false,\"\",\"\"\r\n");
-  const Process p = RunProgram({MDBWRITE_BIN, "--table", "codes", "--type", "note=memo", "--type", "b=byte",
-                                "--type", "i=integer", "--type", "l=long", "--type", "s=single", "--type",
-                                "d=double", "--type", "dt=datetime", "--type", "yn=yesno", "--type", "bin=binary(8)",
-                                "--type", "ole=ole", "--type", "code=text(10)", csv, out});
+  const Process p = RunProgram({MDBWRITE_BIN,    "--table", "codes",    "--type",
+                                "note=memo",     "--type",  "b=byte",   "--type",
+                                "i=integer",     "--type",  "l=long",   "--type",
+                                "s=single",      "--type",  "d=double", "--type",
+                                "dt=datetime",   "--type",  "yn=yesno", "--type",
+                                "bin=binary(8)", "--type",  "ole=ole",  "--type",
+                                "code=text(10)", csv,       out});
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_EQ(MdbReader(out, "rows", "codes"),
             (std::vector<Cells>{
-                {"A01.000", "急性, \"胃\" 炎", "line one\r\nline two", "7", "-2", "70000", "0.5", "2.25",
-                 "2024-02-29 13:14:15", "true", "0aff", "deadbeef"},
-                {"A01.001", "𠀀病", std::nullopt, "0", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                 "2024-01-02 00:00:00", "false", std::nullopt, std::nullopt},
-                {"A01.002", "", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                 std::nullopt, "false", "", ""}}));
+                {"A01.000", "急性, \"胃\" 炎", "line one\r\nline two", "7", "-2", "70000", "0.5",
+                 "2.25", "2024-02-29 13:14:15", "true", "0aff", "deadbeef"},
+                {"A01.001", "𠀀病", std::nullopt, "0", std::nullopt, std::nullopt, std::nullopt,
+                 std::nullopt, "2024-01-02 00:00:00", "false", std::nullopt, std::nullopt},
+                {"A01.002", "", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                 std::nullopt, std::nullopt, "false", "", ""}}));
   const Cells code_column = {"code", "text", "20"};
   EXPECT_EQ(MdbReader(out, "columns", "codes").front(), code_column);
   // The default type is text(255).
@@ -147,9 +205,10 @@ TEST(Mdbwrite, GenerateBabmIsDeterministicAndShaped) {
   EXPECT_TRUE(ReadFileBytes(a) == ReadFileBytes(b));
 
   EXPECT_EQ(MdbReader(a, "count", "babm"), (std::vector<Cells>{{"3000", "3000"}}));
-  EXPECT_EQ(MdbReader(a, "columns", "babm"),
-            (std::vector<Cells>{{"bm", "text", "40"}, {"fm", "text", "20"}, {"name1", "text", "200"},
-                                {"jx", "text", "100"}}));
+  EXPECT_EQ(MdbReader(a, "columns", "babm"), (std::vector<Cells>{{"bm", "text", "40"},
+                                                                 {"fm", "text", "20"},
+                                                                 {"name1", "text", "200"},
+                                                                 {"jx", "text", "100"}}));
   const auto rows = MdbReader(a, "rows", "babm");
   ASSERT_EQ(rows.size(), 3000u);
   std::set<std::string> codes;
@@ -190,7 +249,8 @@ TEST(Mdbwrite, UsageErrorsAndHelp) {
         std::vector<std::string>{MDBWRITE_BIN, "--generate-babm", "2600001", out},
         std::vector<std::string>{MDBWRITE_BIN, "in.csv", out},
         std::vector<std::string>{MDBWRITE_BIN, "--table", "t", "--bogus", "in.csv", out},
-        std::vector<std::string>{MDBWRITE_BIN, "--table", "t", "--type", "noequals", "in.csv", out}}) {
+        std::vector<std::string>{MDBWRITE_BIN, "--table", "t", "--type", "noequals", "in.csv",
+                                 out}}) {
     const Process p = RunProgram(args);
     EXPECT_EQ(p.status, 2) << args[2];
     EXPECT_FALSE(p.err.empty());
@@ -199,7 +259,8 @@ TEST(Mdbwrite, UsageErrorsAndHelp) {
   const Process help = RunProgram({MDBWRITE_BIN, "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("An empty unquoted field (a,,b) is NULL."), std::string::npos);
-  EXPECT_NE(help.out.find("An empty quoted field (a,\"\",b) is the empty value"), std::string::npos);
+  EXPECT_NE(help.out.find("An empty quoted field (a,\"\",b) is the empty value"),
+            std::string::npos);
 }
 
 }  // namespace

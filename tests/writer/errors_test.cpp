@@ -30,7 +30,9 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 Table OneCell(Column column, jet4::Value v) {
   column.name = "col";
   const bool yesno = column.type == ColumnType::YesNo;
-  Table t{"t", {{"id", ColumnType::LongInteger}, std::move(column)}, {{Int(1), Null{}}, {Int(2), std::move(v)}}};
+  Table t{"t",
+          {{"id", ColumnType::LongInteger}, std::move(column)},
+          {{Int(1), Null{}}, {Int(2), std::move(v)}}};
   if (yesno) t.rows[0][1] = true;
   return t;
 }
@@ -49,36 +51,70 @@ std::vector<BadCase> Cases() {
   Table dup_upper{"DUP", {{"a", T::Text, 5}}, {}};
 
   return {
-      {"text_too_long", {OneCell({"", T::Text, 5}, Text("abcdef"))},
+      {"text_too_long",
+       {OneCell({"", T::Text, 5}, Text("abcdef"))},
        "table t, row 2, column col: value too long (6 > 5 characters)"},
       // Characters outside the BMP count twice (UTF-16 code units).
-      {"text_counts_utf16_units", {OneCell({"", T::Text, 3}, Text("𠀀𠀀"))}, "value too long (4 > 3 characters)"},
-      {"binary_too_long", {OneCell({"", T::Binary, 2}, Bytes({1, 2, 3}))}, "value too long (3 > 2 bytes)"},
-      {"byte_out_of_range", {OneCell({"", T::Byte}, Int(256))}, "column col: number out of range (256"},
-      {"integer_out_of_range", {OneCell({"", T::Integer}, Int(32768))}, "number out of range (32768"},
-      {"long_out_of_range", {OneCell({"", T::LongInteger}, Int(2147483648LL))}, "number out of range (2147483648"},
+      {"text_counts_utf16_units",
+       {OneCell({"", T::Text, 3}, Text("𠀀𠀀"))},
+       "value too long (4 > 3 characters)"},
+      {"binary_too_long",
+       {OneCell({"", T::Binary, 2}, Bytes({1, 2, 3}))},
+       "value too long (3 > 2 bytes)"},
+      {"byte_out_of_range",
+       {OneCell({"", T::Byte}, Int(256))},
+       "column col: number out of range (256"},
+      {"integer_out_of_range",
+       {OneCell({"", T::Integer}, Int(32768))},
+       "number out of range (32768"},
+      {"long_out_of_range",
+       {OneCell({"", T::LongInteger}, Int(2147483648LL))},
+       "number out of range (2147483648"},
       {"single_out_of_range", {OneCell({"", T::Single}, 1e39)}, "out of range for Single"},
       {"double_not_finite", {OneCell({"", T::Double}, std::nan(""))}, "not finite"},
-      {"text_given_number", {OneCell({"", T::Text, 5}, Int(1))}, "expected text, got a whole number"},
-      {"long_given_text", {OneCell({"", T::LongInteger}, Text("1"))}, "expected a whole number, got text"},
-      {"date_given_text", {OneCell({"", T::DateTime}, Text("2024-01-01"))}, "expected a date, got text"},
+      {"text_given_number",
+       {OneCell({"", T::Text, 5}, Int(1))},
+       "expected text, got a whole number"},
+      {"long_given_text",
+       {OneCell({"", T::LongInteger}, Text("1"))},
+       "expected a whole number, got text"},
+      {"date_given_text",
+       {OneCell({"", T::DateTime}, Text("2024-01-01"))},
+       "expected a date, got text"},
       {"invalid_utf8", {OneCell({"", T::Memo}, Text("a\xFF"))}, "invalid UTF-8 at byte 1"},
-      {"impossible_date", {OneCell({"", T::DateTime}, jet4::DateTime{2023, 2, 29})}, "invalid date (day 29)"},
-      {"yesno_null", {OneCell({"", T::YesNo}, Null{})}, "row 2, column col: a Yes/No column cannot hold NULL"},
+      {"impossible_date",
+       {OneCell({"", T::DateTime}, jet4::DateTime{2023, 2, 29})},
+       "invalid date (day 29)"},
+      {"yesno_null",
+       {OneCell({"", T::YesNo}, Null{})},
+       "row 2, column col: a Yes/No column cannot hold NULL"},
       {"row_too_large", {wide}, "table wide, row 1, column c0: row too large"},
       {"row_too_short", {short_row}, "row 1, column b: row has 1 values for 2 columns"},
-      {"text_size_zero", {Table{"t", {{"a", T::Text, 0}}, {}}}, "column a: size 0 is not within 1..255"},
-      {"binary_size_256", {Table{"t", {{"a", T::Binary, 256}}, {}}}, "size 256 is not within 1..255"},
+      {"text_size_zero",
+       {Table{"t", {{"a", T::Text, 0}}, {}}},
+       "column a: size 0 is not within 1..255"},
+      {"binary_size_256",
+       {Table{"t", {{"a", T::Binary, 256}}, {}}},
+       "size 256 is not within 1..255"},
       {"no_columns", {Table{"t", {}, {}}}, "table t: no columns"},
       {"too_many_columns", {many}, "too many columns (256 > 255)"},
-      {"duplicate_column_any_case", {Table{"t", {{"Name", T::Text, 5}, {"NAME", T::Text, 5}}, {}}},
+      {"duplicate_column_any_case",
+       {Table{"t", {{"Name", T::Text, 5}, {"NAME", T::Text, 5}}, {}}},
        "duplicate column name NAME"},
       {"duplicate_table_any_case", {ok, dup_upper}, "duplicate table name DUP"},
-      {"reserved_table_name", {Table{"msysobjects", {{"a", T::Byte}}, {}}}, "table name MSysObjects is reserved"},
-      {"reserved_system_table_name", {Table{"MSysACEs", {{"a", T::Byte}}, {}}}, "MSysACEs is reserved"},
-      {"bad_character_in_name", {Table{"t", {{"a.b", T::Byte}}, {}}}, "holds a character names may not use"},
+      {"reserved_table_name",
+       {Table{"msysobjects", {{"a", T::Byte}}, {}}},
+       "table name MSysObjects is reserved"},
+      {"reserved_system_table_name",
+       {Table{"MSysACEs", {{"a", T::Byte}}, {}}},
+       "MSysACEs is reserved"},
+      {"bad_character_in_name",
+       {Table{"t", {{"a.b", T::Byte}}, {}}},
+       "holds a character names may not use"},
       {"empty_table_name", {Table{"", {{"a", T::Byte}}, {}}}, "table name is empty"},
-      {"name_too_long", {Table{std::string(65, 'n'), {{"a", T::Byte}}, {}}}, "too long (65 > 64 characters)"},
+      {"name_too_long",
+       {Table{std::string(65, 'n'), {{"a", T::Byte}}, {}}},
+       "too long (65 > 64 characters)"},
   };
 }
 
@@ -148,7 +184,11 @@ TEST(WriterErrors, AcceptsValuesAtTheLimits) {
   TempDir dir;
   using T = ColumnType;
   Table t{"limits",
-          {{"t", T::Text, 2}, {"b", T::Byte}, {"i", T::Integer}, {"l", T::LongInteger}, {"bin", T::Binary, 3}},
+          {{"t", T::Text, 2},
+           {"b", T::Byte},
+           {"i", T::Integer},
+           {"l", T::LongInteger},
+           {"bin", T::Binary, 3}},
           {{Text("𠀀"), Int(0), Int(32767), Int(2147483647LL), Bytes({1, 2, 3})},
            {Text("病病"), Int(255), Int(-32768), Int(-2147483648LL), Bytes({})}}};
   ASSERT_NO_THROW(jet4::WriteDatabase(dir.File("ok.mdb"), {t}));

@@ -30,7 +30,9 @@ struct Pages {
   std::uint8_t U8(std::uint32_t page, std::size_t off) const {
     return static_cast<std::uint8_t>(b.at(page * kPage + off));
   }
-  std::uint16_t U16(std::uint32_t page, std::size_t off) const { return U8(page, off) | (U8(page, off + 1) << 8); }
+  std::uint16_t U16(std::uint32_t page, std::size_t off) const {
+    return U8(page, off) | (U8(page, off + 1) << 8);
+  }
   std::uint32_t U32(std::uint32_t page, std::size_t off) const {
     return U16(page, off) | (static_cast<std::uint32_t>(U16(page, off + 2)) << 16);
   }
@@ -65,7 +67,8 @@ struct Pages {
       const std::uint32_t start = u32(1);
       for (std::size_t i = 5; i < row.size(); ++i) {
         for (int bit = 0; bit < 8; ++bit) {
-          if ((static_cast<std::uint8_t>(row[i]) >> bit) & 1) out.insert(start + static_cast<std::uint32_t>((i - 5) * 8 + bit));
+          if ((static_cast<std::uint8_t>(row[i]) >> bit) & 1)
+            out.insert(start + static_cast<std::uint32_t>((i - 5) * 8 + bit));
         }
       }
     } else {
@@ -75,7 +78,8 @@ struct Pages {
         EXPECT_EQ(U8(mp, 0), 0x05) << "usage map page " << mp;
         for (std::size_t i = 4; i < kPage; ++i) {
           for (int bit = 0; bit < 8; ++bit) {
-            if ((U8(mp, i) >> bit) & 1) out.insert(static_cast<std::uint32_t>(slot * (kPage - 4) * 8 + (i - 4) * 8 + bit));
+            if ((U8(mp, i) >> bit) & 1)
+              out.insert(static_cast<std::uint32_t>(slot * (kPage - 4) * 8 + (i - 4) * 8 + bit));
           }
         }
       }
@@ -119,13 +123,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"cjk_stays_two_byte", u"急性", true, "25602760"},
         TextCase{"short_mix_not_worth_compressing", u"a急", true, "61002560"},
         // Toggle (00) into two-byte mode for 急 and back for the run after it.
-        TextCase{"runs_toggle_modes", u"abcd急efgh", true, "fffe6162636400256000656667" "68"},
+        TextCase{"runs_toggle_modes", u"abcd急efgh", true,
+                 "fffe6162636400256000656667"
+                 "68"},
         // A short one-byte run inside two-byte text stays two-byte.
         TextCase{"short_narrow_run_inside_wide", u"abcdefgh急ab急ijklmnop", true,
-                 "fffe6162636465666768" "002560610062002560" "00696a6b6c6d6e6f70"},
+                 "fffe6162636465666768"
+                 "002560610062002560"
+                 "00696a6b6c6d6e6f70"},
         TextCase{"not_shorter_stays_plain", u"急ab急病", true, "2560610062002560c575"},
         // U+0100 has a zero low byte, which would read as a toggle: no compression.
-        TextCase{"zero_low_byte_blocks_compression", u"abcĀdefg", true, "610062006300000164006500660067" "00"},
+        TextCase{"zero_low_byte_blocks_compression", u"abcĀdefg", true,
+                 "610062006300000164006500660067"
+                 "00"},
         // 𠀀 is D840 DC00: the low surrogate has a zero low byte.
         TextCase{"non_bmp_zero_low_byte", u"𠀀", true, "40d800dc"},
         TextCase{"non_bmp_inside_ascii", u"abc𠀁xyz", true, "fffe6162630040d801dc0078797a"},
@@ -178,8 +188,8 @@ struct DateCase {
 };
 
 void PrintTo(const DateCase& c, std::ostream* os) {
-  *os << c.date.year << "-" << c.date.month << "-" << c.date.day << " " << c.date.hour << ":" << c.date.minute << ":"
-      << c.date.second;
+  *os << c.date.year << "-" << c.date.month << "-" << c.date.day << " " << c.date.hour << ":"
+      << c.date.minute << ":" << c.date.second;
 }
 
 class OleDate : public ::testing::TestWithParam<DateCase> {};
@@ -190,36 +200,45 @@ TEST_P(OleDate, CountsDaysFrom1899_12_30) {
   EXPECT_DOUBLE_EQ(got, GetParam().ole);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jet4, OleDate,
-                         ::testing::Values(DateCase{{1899, 12, 30, 0, 0, 0}, 0.0}, DateCase{{1900, 1, 1, 0, 0, 0}, 2.0},
-                                           DateCase{{2000, 1, 1, 0, 0, 0}, 36526.0},
-                                           DateCase{{2024, 2, 29, 12, 0, 0}, 45351.5},
-                                           // Before the epoch the time still counts forward from midnight.
-                                           DateCase{{1899, 12, 29, 6, 0, 0}, -1.25},
-                                           DateCase{{9999, 12, 31, 23, 59, 59}, 2958465.0 + 86399.0 / 86400.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Jet4, OleDate,
+    ::testing::Values(DateCase{{1899, 12, 30, 0, 0, 0}, 0.0}, DateCase{{1900, 1, 1, 0, 0, 0}, 2.0},
+                      DateCase{{2000, 1, 1, 0, 0, 0}, 36526.0},
+                      DateCase{{2024, 2, 29, 12, 0, 0}, 45351.5},
+                      // Before the epoch the time still counts forward from midnight.
+                      DateCase{{1899, 12, 29, 6, 0, 0}, -1.25},
+                      DateCase{{9999, 12, 31, 23, 59, 59}, 2958465.0 + 86399.0 / 86400.0}));
 
 TEST(OleDate, RejectsImpossibleDates) {
   double d = 0;
-  for (const jet4::DateTime& bad : {jet4::DateTime{2023, 2, 29, 0, 0, 0}, jet4::DateTime{2024, 13, 1, 0, 0, 0},
-                                    jet4::DateTime{2024, 4, 31, 0, 0, 0}, jet4::DateTime{99, 1, 1, 0, 0, 0},
-                                    jet4::DateTime{2024, 1, 1, 24, 0, 0}, jet4::DateTime{1900, 2, 29, 0, 0, 0}}) {
-    EXPECT_TRUE(jet4::ToOleDate(bad, &d).has_value()) << bad.year << "-" << bad.month << "-" << bad.day;
+  for (const jet4::DateTime& bad :
+       {jet4::DateTime{2023, 2, 29, 0, 0, 0}, jet4::DateTime{2024, 13, 1, 0, 0, 0},
+        jet4::DateTime{2024, 4, 31, 0, 0, 0}, jet4::DateTime{99, 1, 1, 0, 0, 0},
+        jet4::DateTime{2024, 1, 1, 24, 0, 0}, jet4::DateTime{1900, 2, 29, 0, 0, 0}}) {
+    EXPECT_TRUE(jet4::ToOleDate(bad, &d).has_value())
+        << bad.year << "-" << bad.month << "-" << bad.day;
   }
 }
 
 TEST(RowBytes, NullAndEmptyAreDifferent) {
   TempDir dir;
   const std::string file = dir.File("null_empty.mdb");
-  Table t{"ne", {{"t", ColumnType::Text, 10}, {"m", ColumnType::Memo}, {"b", ColumnType::Binary, 5},
-                 {"o", ColumnType::OleObject}, {"n", ColumnType::LongInteger}}, {}};
+  Table t{"ne",
+          {{"t", ColumnType::Text, 10},
+           {"m", ColumnType::Memo},
+           {"b", ColumnType::Binary, 5},
+           {"o", ColumnType::OleObject},
+           {"n", ColumnType::LongInteger}},
+          {}};
   t.rows.push_back({Text(""), Text(""), Bytes({}), Bytes({}), Int(0)});
   t.rows.push_back({Null{}, Null{}, Null{}, Null{}, Null{}});
   jet4::WriteDatabase(file, {t});
 
   // mdb-reader tells them apart (the ODBC driver reads empty text as NULL).
-  EXPECT_EQ(MdbReader(file, "rows", "ne"),
-            (std::vector<Cells>{{"", "", "", "", "0"},
-                                {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}}));
+  EXPECT_EQ(
+      MdbReader(file, "rows", "ne"),
+      (std::vector<Cells>{{"", "", "", "", "0"},
+                          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}}));
 
   const Pages pages(file);
   const std::uint32_t tdef = TableId(file, "ne");
@@ -265,7 +284,8 @@ TEST(LongValues, InRowOnePageAndChainForms) {
   auto field = [&](std::size_t row, std::size_t off) {
     const std::string r = pages.RowBytes((page << 8) | static_cast<std::uint32_t>(row));
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(r[2 + off + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      v = (v << 8) | static_cast<std::uint8_t>(r[2 + off + static_cast<std::size_t>(i)]);
     return v;
   };
   // Short text is compressed (2 + 10 bytes); memos past 1024 characters are stored as plain UCS-2.
@@ -282,7 +302,8 @@ TEST(LongValues, InRowOnePageAndChainForms) {
     const std::string chunk = pages.RowBytes(p);
     total += chunk.size() - 4;
     p = static_cast<std::uint8_t>(chunk[0]) | (static_cast<std::uint8_t>(chunk[1]) << 8) |
-        (static_cast<std::uint8_t>(chunk[2]) << 16) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(chunk[3])) << 24);
+        (static_cast<std::uint8_t>(chunk[2]) << 16) |
+        (static_cast<std::uint32_t>(static_cast<std::uint8_t>(chunk[3])) << 24);
   }
   EXPECT_EQ(total, 200000u);
   EXPECT_EQ(chunks, 50u);  // 4076 data bytes per chained page
@@ -357,7 +378,8 @@ TEST(HeaderPage, IdentifiesJet4AndUnscramblesToSettings) {
     h[k] = static_cast<char>(h[k] ^ s[(s[i] + s[j]) & 0xFF]);
   }
   auto u16 = [&](std::size_t off) {
-    return static_cast<std::uint8_t>(h[off - 0x18]) | (static_cast<std::uint8_t>(h[off - 0x18 + 1]) << 8);
+    return static_cast<std::uint8_t>(h[off - 0x18]) |
+           (static_cast<std::uint8_t>(h[off - 0x18 + 1]) << 8);
   };
   EXPECT_EQ(u16(0x3C), 1252);
   EXPECT_EQ(u16(0x3E), 0);  // database key: pages not encrypted

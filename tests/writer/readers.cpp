@@ -16,7 +16,8 @@ namespace writer_test {
 
 Process RunProgram(const std::vector<std::string>& argv) {
   int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -77,7 +78,8 @@ std::vector<Cells> MdbExport(const std::string& file, const std::string& table) 
   for (std::size_t r = 1; r < records.size(); ++r) {
     Cells row;
     for (const auto& f : records[r].fields) {
-      row.push_back(f.text.empty() && !f.quoted ? std::nullopt : std::optional<std::string>(f.text));
+      row.push_back(f.text.empty() && !f.quoted ? std::nullopt
+                                                : std::optional<std::string>(f.text));
     }
     rows.push_back(std::move(row));
   }
@@ -98,7 +100,8 @@ std::vector<std::string> MdbTables(const std::string& file, bool system) {
   return names;
 }
 
-std::vector<Cells> MdbReader(const std::string& file, const std::string& command, const std::string& table) {
+std::vector<Cells> MdbReader(const std::string& file, const std::string& command,
+                             const std::string& table) {
   std::vector<std::string> args = {NODE_BIN, READ_MDB_SCRIPT, file, command};
   if (!table.empty()) args.push_back(table);
   std::istringstream in(MustRun(args).out);
@@ -110,7 +113,9 @@ std::vector<Cells> MdbReader(const std::string& file, const std::string& command
 Cells ParseJsonCells(const std::string& s) {
   Cells cells;
   std::size_t i = 0;
-  auto fail = [&](const char* why) { throw std::runtime_error(std::string("bad JSON line (") + why + "): " + s); };
+  auto fail = [&](const char* why) {
+    throw std::runtime_error(std::string("bad JSON line (") + why + "): " + s);
+  };
   auto hex4 = [&](std::size_t at) -> char32_t {
     if (at + 4 > s.size()) fail("short \\u");
     return static_cast<char32_t>(std::stoul(s.substr(at, 4), nullptr, 16));
@@ -131,11 +136,21 @@ Cells ParseJsonCells(const std::string& s) {
         const char e = s[++i];
         ++i;
         switch (e) {
-          case 'n': v += '\n'; break;
-          case 'r': v += '\r'; break;
-          case 't': v += '\t'; break;
-          case 'b': v += '\b'; break;
-          case 'f': v += '\f'; break;
+          case 'n':
+            v += '\n';
+            break;
+          case 'r':
+            v += '\r';
+            break;
+          case 't':
+            v += '\t';
+            break;
+          case 'b':
+            v += '\b';
+            break;
+          case 'f':
+            v += '\f';
+            break;
           case 'u': {
             char32_t cp = hex4(i);
             i += 4;
@@ -146,7 +161,8 @@ Cells ParseJsonCells(const std::string& s) {
             zelvaro::test::AppendUtf8(cp, v);
             break;
           }
-          default: v += e;
+          default:
+            v += e;
         }
       }
       if (i >= s.size()) fail("open string");
@@ -159,7 +175,6 @@ Cells ParseJsonCells(const std::string& s) {
   }
   return cells;
 }
-
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

@@ -29,7 +29,8 @@ std::string MdbSchema(const std::string& file);
 std::vector<std::string> MdbTables(const std::string& file, bool system = false);
 
 // read_mdb.mjs under node (mdb-reader): see that script for the commands.
-std::vector<Cells> MdbReader(const std::string& file, const std::string& command, const std::string& table = "");
+std::vector<Cells> MdbReader(const std::string& file, const std::string& command,
+                             const std::string& table = "");
 
 // Parses one line of JSON: an array of strings and nulls.
 Cells ParseJsonCells(const std::string& line);

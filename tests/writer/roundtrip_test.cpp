@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ostream>
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include "tests/support/raw_odbc.h"
 #include "tests/support/temp_dir.h"
@@ -60,39 +60,94 @@ std::vector<TypeCase> Cases() {
   static const std::string all_bytes_hex = Hex(AllBytes()), all_bytes_hex_uc = Upper(all_bytes_hex);
   static const std::string ole_hex = Hex(kOle), ole_hex_uc = Upper(ole_hex);
   return {
-      {"text_quotes_commas_newline", {"", T::Text, 50}, Text("he said \"hi\", ok\nnext"),
-       "he said \"hi\", ok\nnext", "he said \"hi\", ok\nnext", "he said \"hi\", ok\nnext"},
+      {"text_quotes_commas_newline",
+       {"", T::Text, 50},
+       Text("he said \"hi\", ok\nnext"),
+       "he said \"hi\", ok\nnext",
+       "he said \"hi\", ok\nnext",
+       "he said \"hi\", ok\nnext"},
       {"text_cjk", {"", T::Text, 20}, Text("急性胃肠炎"), "急性胃肠炎", "急性胃肠炎", "急性胃肠炎"},
-      {"text_latin1", {"", T::Text, 20}, Text("café Ünïcødé"), "café Ünïcødé", "café Ünïcødé", "café Ünïcødé"},
-      {"text_mixed_runs", {"", T::Text, 40}, Text("ICD A01 急性 code ABC 病 x"), "ICD A01 急性 code ABC 病 x",
-       "ICD A01 急性 code ABC 病 x", "ICD A01 急性 code ABC 病 x"},
-      {"text_255_ascii", {"", T::Text, 255}, Text(ascii255), ascii255, ascii255.c_str(), ascii255.c_str()},
+      {"text_latin1",
+       {"", T::Text, 20},
+       Text("café Ünïcødé"),
+       "café Ünïcødé",
+       "café Ünïcødé",
+       "café Ünïcødé"},
+      {"text_mixed_runs",
+       {"", T::Text, 40},
+       Text("ICD A01 急性 code ABC 病 x"),
+       "ICD A01 急性 code ABC 病 x",
+       "ICD A01 急性 code ABC 病 x",
+       "ICD A01 急性 code ABC 病 x"},
+      {"text_255_ascii",
+       {"", T::Text, 255},
+       Text(ascii255),
+       ascii255,
+       ascii255.c_str(),
+       ascii255.c_str()},
       {"text_255_cjk", {"", T::Text, 255}, Text(cjk255), cjk255, cjk255.c_str(), cjk255.c_str()},
       // mdbtools shows characters outside the BMP as "??".
       {"text_non_bmp_in_ascii", {"", T::Text, 4}, Text("a𠀁z"), "a𠀁z", "a??z", "a??z"},
       {"text_non_bmp_only", {"", T::Text, 2}, Text("𠀀"), "𠀀", "??", "??"},
-      {"memo_in_row", {"", T::Memo}, Text("short memo 备注"), "short memo 备注", "short memo 备注", "short memo 备注"},
-      {"memo_one_page", {"", T::Memo}, Text(memo1800), memo1800, memo1800.c_str(), memo1800.c_str()},
+      {"memo_in_row",
+       {"", T::Memo},
+       Text("short memo 备注"),
+       "short memo 备注",
+       "short memo 备注",
+       "short memo 备注"},
+      {"memo_one_page",
+       {"", T::Memo},
+       Text(memo1800),
+       memo1800,
+       memo1800.c_str(),
+       memo1800.c_str()},
       // The ODBC driver returns at most 16383 bytes of a memo: checked as a prefix.
-      {"memo_100k_chain", {"", T::Memo}, Text(kMemo100k), kMemo100k, kMemo100k.c_str(), kMemo100k.c_str()},
+      {"memo_100k_chain",
+       {"", T::Memo},
+       Text(kMemo100k),
+       kMemo100k,
+       kMemo100k.c_str(),
+       kMemo100k.c_str()},
       {"byte", {"", T::Byte}, Int(255), "255", "255", "255"},
       {"integer", {"", T::Integer}, Int(-32768), "-32768", "-32768", "-32768"},
-      {"long", {"", T::LongInteger}, Int(-2147483648LL), "-2147483648", "-2147483648", "-2147483648"},
+      {"long",
+       {"", T::LongInteger},
+       Int(-2147483648LL),
+       "-2147483648",
+       "-2147483648",
+       "-2147483648"},
       {"single", {"", T::Single}, 3.25, "3.25", "3.25", "3.25"},
       {"double", {"", T::Double}, 0.1, "0.1", "0.1", "0.1"},
       {"double_large", {"", T::Double}, -1.5e300, "-1.5e+300", "-1.5e+300", "-1.5e+300"},
-      {"datetime", {"", T::DateTime}, DateTime{2001, 2, 3, 4, 5, 6}, "2001-02-03 04:05:06", "2001-02-03 04:05:06",
+      {"datetime",
+       {"", T::DateTime},
+       DateTime{2001, 2, 3, 4, 5, 6},
+       "2001-02-03 04:05:06",
+       "2001-02-03 04:05:06",
        "2001-02-03 04:05:06"},
-      {"datetime_leap_day", {"", T::DateTime}, DateTime{2024, 2, 29, 23, 59, 59}, "2024-02-29 23:59:59",
-       "2024-02-29 23:59:59", "2024-02-29 23:59:59"},
+      {"datetime_leap_day",
+       {"", T::DateTime},
+       DateTime{2024, 2, 29, 23, 59, 59},
+       "2024-02-29 23:59:59",
+       "2024-02-29 23:59:59",
+       "2024-02-29 23:59:59"},
       // mdbtools shows years before 1900 wrongly.
-      {"datetime_year_100", {"", T::DateTime}, DateTime{100, 1, 1, 0, 0, 0}, "0100-01-01 00:00:00", kNotShown,
+      {"datetime_year_100",
+       {"", T::DateTime},
+       DateTime{100, 1, 1, 0, 0, 0},
+       "0100-01-01 00:00:00",
+       kNotShown,
        kNotShown},
       {"yesno_true", {"", T::YesNo}, true, "true", "1", "1"},
       {"yesno_false", {"", T::YesNo}, false, "false", "0", "0"},
       // ODBC hands Binary over as raw text.
       {"binary", {"", T::Binary, 10}, Bytes({'A', 'B', 'C'}), "414243", "414243", "ABC"},
-      {"binary_255", {"", T::Binary, 255}, Bytes(AllBytes()), all_bytes_hex, all_bytes_hex_uc.c_str(), kNotShown},
+      {"binary_255",
+       {"", T::Binary, 255},
+       Bytes(AllBytes()),
+       all_bytes_hex,
+       all_bytes_hex_uc.c_str(),
+       kNotShown},
       // The ODBC driver does not read OLE columns.
       {"ole", {"", T::OleObject}, Bytes(kOle), ole_hex, ole_hex_uc.c_str(), kNotShown},
   };
@@ -127,7 +182,9 @@ class TypeRoundTrip : public ::testing::TestWithParam<TypeCase> {
   static std::size_t Index(const std::string& name) {
     const auto cases = Cases();
     return static_cast<std::size_t>(
-        std::find_if(cases.begin(), cases.end(), [&](const TypeCase& c) { return c.name == name; }) - cases.begin());
+        std::find_if(cases.begin(), cases.end(),
+                     [&](const TypeCase& c) { return c.name == name; }) -
+        cases.begin());
   }
   static void ExpectTwoRows(const std::vector<Cells>& rows) {
     ASSERT_EQ(rows.size(), 2u);
@@ -186,21 +243,31 @@ TEST(RoundTrip, SchemaShowsEveryTypeAndSize) {
   const std::string file = dir.File("schema.mdb");
   using T = ColumnType;
   Table t{"schema_probe",
-          {{"t", T::Text, 20}, {"m", T::Memo}, {"b", T::Byte}, {"i", T::Integer}, {"l", T::LongInteger},
-           {"s", T::Single}, {"d", T::Double}, {"dt", T::DateTime}, {"yn", T::YesNo}, {"bin", T::Binary, 16},
+          {{"t", T::Text, 20},
+           {"m", T::Memo},
+           {"b", T::Byte},
+           {"i", T::Integer},
+           {"l", T::LongInteger},
+           {"s", T::Single},
+           {"d", T::Double},
+           {"dt", T::DateTime},
+           {"yn", T::YesNo},
+           {"bin", T::Binary, 16},
            {"ole", T::OleObject}},
           {}};
   jet4::WriteDatabase(file, {t});
   const std::vector<Cells> want = {
-      {"t", "text", "40"},  {"m", "memo", "0"},     {"b", "byte", "1"},      {"i", "integer", "2"},
-      {"l", "long", "4"},   {"s", "float", "4"},    {"d", "double", "8"},    {"dt", "datetime", "8"},
-      {"yn", "boolean", "0"}, {"bin", "binary", "16"}, {"ole", "ole", "0"}};
+      {"t", "text", "40"},     {"m", "memo", "0"},      {"b", "byte", "1"},
+      {"i", "integer", "2"},   {"l", "long", "4"},      {"s", "float", "4"},
+      {"d", "double", "8"},    {"dt", "datetime", "8"}, {"yn", "boolean", "0"},
+      {"bin", "binary", "16"}, {"ole", "ole", "0"}};
   EXPECT_EQ(MdbReader(file, "columns", "schema_probe"), want);
 
   const std::string schema = MdbSchema(file);
-  for (const char* line : {"[t]\t\t\tText (20)", "[m]\t\t\tMemo/Hyperlink", "[b]\t\t\tByte", "[i]\t\t\tInteger",
-                           "[l]\t\t\tLong Integer", "[s]\t\t\tSingle", "[d]\t\t\tDouble", "[dt]\t\t\tDateTime",
-                           "[yn]\t\t\tBoolean", "[bin]\t\t\tBinary", "[ole]\t\t\tOLE"}) {
+  for (const char* line :
+       {"[t]\t\t\tText (20)", "[m]\t\t\tMemo/Hyperlink", "[b]\t\t\tByte", "[i]\t\t\tInteger",
+        "[l]\t\t\tLong Integer", "[s]\t\t\tSingle", "[d]\t\t\tDouble", "[dt]\t\t\tDateTime",
+        "[yn]\t\t\tBoolean", "[bin]\t\t\tBinary", "[ole]\t\t\tOLE"}) {
     EXPECT_NE(schema.find(line), std::string::npos) << line << "\n" << schema;
   }
 }
@@ -208,7 +275,8 @@ TEST(RoundTrip, SchemaShowsEveryTypeAndSize) {
 TEST(RoundTrip, TableWithoutRows) {
   TempDir dir;
   const std::string file = dir.File("empty.mdb");
-  jet4::WriteDatabase(file, {Table{"nothing", {{"a", ColumnType::Text, 10}, {"n", ColumnType::LongInteger}}, {}}});
+  jet4::WriteDatabase(
+      file, {Table{"nothing", {{"a", ColumnType::Text, 10}, {"n", ColumnType::LongInteger}}, {}}});
   EXPECT_EQ(MdbTables(file), std::vector<std::string>{"nothing"});
   EXPECT_EQ(MdbReader(file, "count", "nothing"), (std::vector<Cells>{{"0", "0"}}));
   EXPECT_TRUE(MdbExport(file, "nothing").empty());
@@ -217,7 +285,8 @@ TEST(RoundTrip, TableWithoutRows) {
 TEST(RoundTrip, TableWithoutRowsOverOdbc) {
   TempDir dir;
   const std::string file = dir.File("empty.mdb");
-  jet4::WriteDatabase(file, {Table{"nothing", {{"a", ColumnType::Text, 10}, {"n", ColumnType::LongInteger}}, {}}});
+  jet4::WriteDatabase(
+      file, {Table{"nothing", {{"a", ColumnType::Text, 10}, {"n", ColumnType::LongInteger}}, {}}});
   EXPECT_TRUE(RawQuery(file, "SELECT * FROM nothing").empty());
   EXPECT_EQ(RawQuery(file, "SELECT COUNT(*) FROM nothing"), (std::vector<RawRow>{{"0"}}));
 }
@@ -277,13 +346,18 @@ TEST(RoundTrip, HundredThousandRows) {
 TEST(RoundTrip, SameInputGivesSameBytes) {
   TempDir dir;
   auto tables = [] {
-    Table t{"t", {{"a", ColumnType::Text, 50}, {"m", ColumnType::Memo}, {"o", ColumnType::OleObject},
-                  {"d", ColumnType::DateTime}, {"y", ColumnType::YesNo}},
+    Table t{"t",
+            {{"a", ColumnType::Text, 50},
+             {"m", ColumnType::Memo},
+             {"o", ColumnType::OleObject},
+             {"d", ColumnType::DateTime},
+             {"y", ColumnType::YesNo}},
             {}};
     for (int i = 0; i < 500; ++i) {
-      t.rows.push_back({Text("行" + std::to_string(i)), Text(LongAscii(static_cast<std::size_t>(i) * 37)),
-                        Bytes(Pattern(static_cast<std::size_t>(i) * 3)), DateTime{2020, 1, 1 + i % 28, 0, 0, 0},
-                        i % 2 == 0});
+      t.rows.push_back({Text("行" + std::to_string(i)),
+                        Text(LongAscii(static_cast<std::size_t>(i) * 37)),
+                        Bytes(Pattern(static_cast<std::size_t>(i) * 3)),
+                        DateTime{2020, 1, 1 + i % 28, 0, 0, 0}, i % 2 == 0});
     }
     return std::vector<Table>{t, mdbwrite::GenerateBabm(3000)};
   };
@@ -310,7 +384,8 @@ TEST(RoundTrip, ManySmallRowsSpreadOverPages) {
   jet4::WriteDatabase(file, {t});
   const auto read = MdbReader(file, "rows", "bytes");
   ASSERT_EQ(read.size(), 2000u);
-  for (std::size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i], Cells{std::to_string(i % 256)}) << i;
+  for (std::size_t i = 0; i < read.size(); ++i)
+    ASSERT_EQ(read[i], Cells{std::to_string(i % 256)}) << i;
   EXPECT_EQ(MdbExport(file, "bytes").size(), 2000u);
 }
 
@@ -346,9 +421,10 @@ TEST(Catalog, HoldsTheStandardObjects) {
   const auto columns = MdbReader(file, "columns", "MSysObjects");
   std::vector<std::string> names;
   for (const auto& c : columns) names.push_back(*c[0]);
-  EXPECT_EQ(names, (std::vector<std::string>{"Connect", "Database", "DateCreate", "DateUpdate", "Flags",
-                                             "ForeignName", "Id", "Lv", "LvExtra", "LvModule", "LvProp", "Name",
-                                             "Owner", "ParentId", "RmtInfoLong", "RmtInfoShort", "Type"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Connect", "Database", "DateCreate", "DateUpdate",
+                                             "Flags", "ForeignName", "Id", "Lv", "LvExtra",
+                                             "LvModule", "LvProp", "Name", "Owner", "ParentId",
+                                             "RmtInfoLong", "RmtInfoShort", "Type"}));
 
   // Name -> (Type, Flags, ParentId) from MSysObjects.
   std::map<std::string, std::vector<std::string>> objects;
@@ -360,10 +436,12 @@ TEST(Catalog, HoldsTheStandardObjects) {
   const std::string tables_id = ids.at("Tables");
   EXPECT_EQ(tables_id, std::to_string(0x0F000001));
   for (const char* container : {"Tables", "Databases", "Relationships"}) {
-    EXPECT_EQ(objects[container], (std::vector<std::string>{"3", "0", std::to_string(0x0F000000)})) << container;
+    EXPECT_EQ(objects[container], (std::vector<std::string>{"3", "0", std::to_string(0x0F000000)}))
+        << container;
   }
   EXPECT_EQ(objects["MSysDb"], (std::vector<std::string>{"2", "0", ids.at("Databases")}));
-  for (const char* sys : {"MSysObjects", "MSysACEs", "MSysQueries", "MSysRelationships", "MSysAccessObjects"}) {
+  for (const char* sys :
+       {"MSysObjects", "MSysACEs", "MSysQueries", "MSysRelationships", "MSysAccessObjects"}) {
     EXPECT_EQ(objects[sys], (std::vector<std::string>{"1", "-2147483646", tables_id})) << sys;
   }
   EXPECT_EQ(ids.at("MSysObjects"), "2");
@@ -372,8 +450,9 @@ TEST(Catalog, HoldsTheStandardObjects) {
   EXPECT_EQ(MdbTables(file), std::vector<std::string>{"users_table"});
   auto with_system = MdbTables(file, true);
   std::sort(with_system.begin(), with_system.end());
-  EXPECT_EQ(with_system, (std::vector<std::string>{"MSysACEs", "MSysAccessObjects", "MSysObjects", "MSysQueries",
-                                                   "MSysRelationships", "users_table"}));
+  EXPECT_EQ(with_system,
+            (std::vector<std::string>{"MSysACEs", "MSysAccessObjects", "MSysObjects", "MSysQueries",
+                                      "MSysRelationships", "users_table"}));
   // The system tables are real, readable (empty) tables.
   for (const char* sys : {"MSysACEs", "MSysQueries", "MSysRelationships", "MSysAccessObjects"}) {
     EXPECT_EQ(MdbReader(file, "count", sys), (std::vector<Cells>{{"0", "0"}})) << sys;
@@ -385,7 +464,8 @@ TEST(Catalog, HeaderReadsAsUnencryptedWithoutPassword) {
   const std::string file = dir.File("header.mdb");
   jet4::WriteDatabase(file, {Table{"t", {{"a", ColumnType::Text, 5}}, {}}});
   // No password, the fixed creation date, the General sort order.
-  EXPECT_EQ(MdbReader(file, "header"), (std::vector<Cells>{{std::nullopt, "2000-01-01 00:00:00", "1033", "0"}}));
+  EXPECT_EQ(MdbReader(file, "header"),
+            (std::vector<Cells>{{std::nullopt, "2000-01-01 00:00:00", "1033", "0"}}));
 }
 
 }  // namespace

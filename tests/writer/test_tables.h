@@ -17,7 +17,8 @@ inline jet4::Value Bytes(std::vector<std::uint8_t> b) { return jet4::Value(std::
 inline std::string LongAscii(std::size_t n) {
   std::string s;
   s.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) s += (i % 61 == 60) ? '\n' : static_cast<char>('!' + (i * 7 + i / 97) % 90);
+  for (std::size_t i = 0; i < n; ++i)
+    s += (i % 61 == 60) ? '\n' : static_cast<char>('!' + (i * 7 + i / 97) % 90);
   return s;
 }
 

@@ -17,14 +17,31 @@ constexpr std::int64_t kDatabasesContainerId = kContainerIdBase + 2;
 
 // Columns of MSysObjects, in the order the engine creates them.
 enum CatalogColumn {
-  kConnect, kDatabase, kDateCreate, kDateUpdate, kFlags, kForeignName, kId, kLv, kLvExtra, kLvModule, kLvProp,
-  kName, kOwner, kParentId, kRmtInfoLong, kRmtInfoShort, kType, kCatalogColumnCount
+  kConnect,
+  kDatabase,
+  kDateCreate,
+  kDateUpdate,
+  kFlags,
+  kForeignName,
+  kId,
+  kLv,
+  kLvExtra,
+  kLvModule,
+  kLvProp,
+  kName,
+  kOwner,
+  kParentId,
+  kRmtInfoLong,
+  kRmtInfoShort,
+  kType,
+  kCatalogColumnCount
 };
 
 // The owner recorded for objects created by the engine.
 const std::vector<std::uint8_t> kEngineOwner = {0x02, 0x00};
 
-Row Entry(std::int64_t id, std::int64_t parent, const std::string& name, std::int64_t type, std::int64_t flags) {
+Row Entry(std::int64_t id, std::int64_t parent, const std::string& name, std::int64_t type,
+          std::int64_t flags) {
   Row r(kCatalogColumnCount, Null{});
   r[kId] = id;
   r[kParentId] = parent;
@@ -66,7 +83,10 @@ std::vector<Table> SystemTableDefinitions() {
   using T = ColumnType;
   return {
       Table{"MSysACEs",
-            {{"ACM", T::LongInteger}, {"FInheritable", T::YesNo}, {"ObjectId", T::LongInteger}, {"SID", T::Binary, 255}},
+            {{"ACM", T::LongInteger},
+             {"FInheritable", T::YesNo},
+             {"ObjectId", T::LongInteger},
+             {"SID", T::Binary, 255}},
             {}},
       Table{"MSysQueries",
             {{"Attribute", T::Byte},
@@ -92,19 +112,22 @@ std::vector<Table> SystemTableDefinitions() {
   };
 }
 
-std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables, const std::vector<TableEntry>& user_tables) {
+std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables,
+                             const std::vector<TableEntry>& user_tables) {
   std::vector<Row> rows;
   // The engine's containers, then those the Access application keeps its objects in.
   rows.push_back(Entry(kTablesContainerId, kContainerIdBase, "Tables", kObjectContainer, 0));
   rows.push_back(Entry(kDatabasesContainerId, kContainerIdBase, "Databases", kObjectContainer, 0));
-  rows.push_back(Entry(kContainerIdBase + 3, kContainerIdBase, "Relationships", kObjectContainer, 0));
+  rows.push_back(
+      Entry(kContainerIdBase + 3, kContainerIdBase, "Relationships", kObjectContainer, 0));
   std::int64_t next_id = kContainerIdBase + 4;
   for (const char* name : {"Forms", "Reports", "Scripts", "Modules", "DataAccessPages", "SysRel"}) {
     rows.push_back(Entry(next_id++, kContainerIdBase, name, kObjectContainer, 0));
   }
   rows.push_back(Entry(next_id++, kDatabasesContainerId, "MSysDb", kObjectDatabase, 0));
   for (const TableEntry& t : system_tables) {
-    rows.push_back(Entry(t.definition_page, kTablesContainerId, t.name, kObjectTable, kFlagsSystemTable));
+    rows.push_back(
+        Entry(t.definition_page, kTablesContainerId, t.name, kObjectTable, kFlagsSystemTable));
   }
   for (const TableEntry& t : user_tables) {
     rows.push_back(Entry(t.definition_page, kTablesContainerId, t.name, kObjectTable, 0));

@@ -24,6 +24,7 @@ struct TableEntry {
 
 // Catalog rows: the containers, the database object, the system tables and the
 // user tables, in that order.
-std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables, const std::vector<TableEntry>& user_tables);
+std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables,
+                             const std::vector<TableEntry>& user_tables);
 
 }  // namespace jet4

@@ -12,13 +12,20 @@ namespace {
 
 const char* KindName(const Value& v) {
   switch (v.index()) {
-    case 0: return "NULL";
-    case 1: return "text";
-    case 2: return "a whole number";
-    case 3: return "a real number";
-    case 4: return "a truth value";
-    case 5: return "bytes";
-    default: return "a date";
+    case 0:
+      return "NULL";
+    case 1:
+      return "text";
+    case 2:
+      return "a whole number";
+    case 3:
+      return "a real number";
+    case 4:
+      return "a truth value";
+    case 5:
+      return "bytes";
+    default:
+      return "a date";
   }
 }
 
@@ -30,8 +37,8 @@ CellFault WholeInRange(const Value& v, std::int64_t lo, std::int64_t hi, std::in
   const auto* n = std::get_if<std::int64_t>(&v);
   if (n == nullptr) return Expected("a whole number", v);
   if (*n < lo || *n > hi) {
-    return "number out of range (" + std::to_string(*n) + " is not within " + std::to_string(lo) + ".." +
-           std::to_string(hi) + ")";
+    return "number out of range (" + std::to_string(*n) + " is not within " + std::to_string(lo) +
+           ".." + std::to_string(hi) + ")";
   }
   *out = *n;
   return std::nullopt;
@@ -79,28 +86,38 @@ bool IsTextual(ColumnType t) { return t == ColumnType::Text || t == ColumnType::
 
 std::size_t FixedSize(ColumnType t) {
   switch (t) {
-    case ColumnType::Byte: return 1;
-    case ColumnType::Integer: return 2;
-    case ColumnType::LongInteger: return 4;
-    case ColumnType::Single: return 4;
-    case ColumnType::Double: return 8;
-    case ColumnType::DateTime: return 8;
-    default: return 0;
+    case ColumnType::Byte:
+      return 1;
+    case ColumnType::Integer:
+      return 2;
+    case ColumnType::LongInteger:
+      return 4;
+    case ColumnType::Single:
+      return 4;
+    case ColumnType::Double:
+      return 8;
+    case ColumnType::DateTime:
+      return 8;
+    default:
+      return 0;
   }
 }
 
 CellFault ToOleDate(const DateTime& dt, double* out) {
   static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   // Access accepts years 100 to 9999.
-  if (dt.year < 100 || dt.year > 9999) return "date out of range (year " + std::to_string(dt.year) + ")";
+  if (dt.year < 100 || dt.year > 9999)
+    return "date out of range (year " + std::to_string(dt.year) + ")";
   if (dt.month < 1 || dt.month > 12) return "invalid date (month " + std::to_string(dt.month) + ")";
   const int month_days = kDaysInMonth[dt.month - 1] + (dt.month == 2 && IsLeap(dt.year) ? 1 : 0);
   if (dt.day < 1 || dt.day > month_days) return "invalid date (day " + std::to_string(dt.day) + ")";
-  if (dt.hour < 0 || dt.hour > 23 || dt.minute < 0 || dt.minute > 59 || dt.second < 0 || dt.second > 59) {
+  if (dt.hour < 0 || dt.hour > 23 || dt.minute < 0 || dt.minute > 59 || dt.second < 0 ||
+      dt.second > 59) {
     return std::string("invalid time of day");
   }
-  const std::int64_t days = DaysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day)) -
-                            DaysFromCivil(fmt::kOleEpochYear, fmt::kOleEpochMonth, fmt::kOleEpochDay);
+  const std::int64_t days =
+      DaysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day)) -
+      DaysFromCivil(fmt::kOleEpochYear, fmt::kOleEpochMonth, fmt::kOleEpochDay);
   const double fraction = (dt.hour * 3600 + dt.minute * 60 + dt.second) / 86400.0;
   // Before the epoch the day count goes negative but the time still counts forward.
   *out = days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
@@ -134,7 +151,8 @@ CellFault EncodeFixed(const Column& column, const Value& value, std::uint8_t* ds
       return std::nullopt;
     case ColumnType::Single:
       if (auto f = Real(value, &d)) return f;
-      if (std::fabs(d) > std::numeric_limits<float>::max()) return std::string("number out of range for Single");
+      if (std::fabs(d) > std::numeric_limits<float>::max())
+        return std::string("number out of range for Single");
       PutF32(dst, static_cast<float>(d));
       return std::nullopt;
     case ColumnType::Double:
@@ -161,7 +179,8 @@ CellFault EncodeVariable(const Column& column, const Value& value, std::vector<s
     if (auto bad = Utf8ToUtf16(*s, text)) return "invalid UTF-8 at byte " + std::to_string(*bad);
     const bool is_memo = column.type == ColumnType::Memo;
     if (!is_memo && text.size() > static_cast<std::size_t>(column.size)) {
-      return "value too long (" + std::to_string(text.size()) + " > " + std::to_string(column.size) + " characters)";
+      return "value too long (" + std::to_string(text.size()) + " > " +
+             std::to_string(column.size) + " characters)";
     }
     const bool compress = !is_memo || text.size() <= fmt::kMemoCompressMaxChars;
     if (!EncodeJetText(text, compress, out)) {
@@ -173,7 +192,8 @@ CellFault EncodeVariable(const Column& column, const Value& value, std::vector<s
   const auto* b = std::get_if<std::vector<std::uint8_t>>(&value);
   if (b == nullptr) return Expected("bytes", value);
   if (column.type == ColumnType::Binary && b->size() > static_cast<std::size_t>(column.size)) {
-    return "value too long (" + std::to_string(b->size()) + " > " + std::to_string(column.size) + " bytes)";
+    return "value too long (" + std::to_string(b->size()) + " > " + std::to_string(column.size) +
+           " bytes)";
   }
   if (b->size() > fmt::kLongValueMaxLength) return std::string("value too long for an OLE Object");
   out.insert(out.end(), b->begin(), b->end());

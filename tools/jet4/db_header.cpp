@@ -40,7 +40,8 @@ void WriteHeaderPage(std::uint8_t* page, double creation_date) {
   // The password field is masked with the whole days of the creation date; an
   // empty password is stored as the mask itself.
   const auto mask = static_cast<std::uint32_t>(static_cast<std::int32_t>(creation_date));
-  for (std::size_t i = 0; i < fmt::kHdrPasswordLength; i += sizeof mask) PutU32(page + fmt::kHdrPasswordOffset + i, mask);
+  for (std::size_t i = 0; i < fmt::kHdrPasswordLength; i += sizeof mask)
+    PutU32(page + fmt::kHdrPasswordOffset + i, mask);
   Rc4(fmt::kHdrRc4Key, page + fmt::kHdrScrambledOffset, fmt::kHdrScrambledLength);
 }
 

@@ -19,7 +19,8 @@ std::uint32_t LongValueWriter::PlaceRecord(std::span<const std::uint8_t> record)
   return DataPointer(shared_, r);
 }
 
-void LongValueWriter::AppendField(std::span<const std::uint8_t> data, bool in_row, std::vector<std::uint8_t>& row) {
+void LongValueWriter::AppendField(std::span<const std::uint8_t> data, bool in_row,
+                                  std::vector<std::uint8_t>& row) {
   const std::size_t at = row.size();
   row.resize(at + fmt::kLongValueFieldSize, 0);
   const auto length = static_cast<std::uint32_t>(data.size());

@@ -12,14 +12,17 @@ namespace jet4 {
 
 std::uint32_t PageFile::Allocate() {
   const std::uint32_t n = page_count();
-  if (n >= fmt::kMaxPages || (static_cast<std::uint64_t>(n) + 1) * fmt::kPageSize > fmt::kMaxFileBytes) {
+  if (n >= fmt::kMaxPages ||
+      (static_cast<std::uint64_t>(n) + 1) * fmt::kPageSize > fmt::kMaxFileBytes) {
     throw WriteError("database too large: a Jet 4 file holds at most 2 GB");
   }
   bytes_.resize(bytes_.size() + fmt::kPageSize, 0);
   return n;
 }
 
-std::uint8_t* PageFile::Page(std::uint32_t n) { return bytes_.data() + static_cast<std::size_t>(n) * fmt::kPageSize; }
+std::uint8_t* PageFile::Page(std::uint32_t n) {
+  return bytes_.data() + static_cast<std::size_t>(n) * fmt::kPageSize;
+}
 
 std::uint32_t PageFile::AllocateDataPage(std::uint32_t owner_tdef_page) {
   const std::uint32_t n = Allocate();
@@ -33,14 +36,17 @@ std::uint32_t PageFile::AllocateDataPage(std::uint32_t owner_tdef_page) {
 
 std::uint32_t PageFile::AllocateLongValuePage() {
   const std::uint32_t n = AllocateDataPage(0);
-  std::memcpy(Page(n) + fmt::kDataOwnerOffset, fmt::kLvalSignature.data(), fmt::kLvalSignature.size());
+  std::memcpy(Page(n) + fmt::kDataOwnerOffset, fmt::kLvalSignature.data(),
+              fmt::kLvalSignature.size());
   return n;
 }
 
 std::size_t PageFile::DataPageRoom(std::uint32_t page) {
   const std::uint8_t* p = Page(page);
-  const std::size_t free_space = p[fmt::kDataFreeSpaceOffset] | (p[fmt::kDataFreeSpaceOffset + 1] << 8);
-  if (DataPageRowCount(page) >= fmt::kMaxRowsPerPage || free_space < fmt::kRowOffsetEntrySize) return 0;
+  const std::size_t free_space =
+      p[fmt::kDataFreeSpaceOffset] | (p[fmt::kDataFreeSpaceOffset + 1] << 8);
+  if (DataPageRowCount(page) >= fmt::kMaxRowsPerPage || free_space < fmt::kRowOffsetEntrySize)
+    return 0;
   return free_space - fmt::kRowOffsetEntrySize;
 }
 
@@ -60,9 +66,11 @@ std::uint32_t PageFile::AppendRow(std::uint32_t page, std::span<const std::uint8
   }
   const std::size_t start = end - row.size();
   if (!row.empty()) std::memcpy(p + start, row.data(), row.size());
-  PutU16(p + fmt::kDataRowTableOffset + rows * fmt::kRowOffsetEntrySize, static_cast<std::uint16_t>(start));
+  PutU16(p + fmt::kDataRowTableOffset + rows * fmt::kRowOffsetEntrySize,
+         static_cast<std::uint16_t>(start));
   PutU16(p + fmt::kDataRowCountOffset, static_cast<std::uint16_t>(rows + 1));
-  const std::size_t free_space = start - (fmt::kDataRowTableOffset + (rows + 1) * fmt::kRowOffsetEntrySize);
+  const std::size_t free_space =
+      start - (fmt::kDataRowTableOffset + (rows + 1) * fmt::kRowOffsetEntrySize);
   PutU16(p + fmt::kDataFreeSpaceOffset, static_cast<std::uint16_t>(free_space));
   return static_cast<std::uint32_t>(rows);
 }

@@ -52,13 +52,17 @@ class ByteWriter {
   std::vector<std::uint8_t>& out_;
 };
 
-inline std::uint32_t DataPointer(std::uint32_t page, std::uint32_t row) { return (page << 8) | row; }
+inline std::uint32_t DataPointer(std::uint32_t page, std::uint32_t row) {
+  return (page << 8) | row;
+}
 
 class PageFile {
  public:
   // Adds a zeroed page and returns its number.
   std::uint32_t Allocate();
-  std::uint32_t page_count() const { return static_cast<std::uint32_t>(bytes_.size() / fmt::kPageSize); }
+  std::uint32_t page_count() const {
+    return static_cast<std::uint32_t>(bytes_.size() / fmt::kPageSize);
+  }
   // Valid until the next Allocate.
   std::uint8_t* Page(std::uint32_t n);
   std::span<const std::uint8_t> bytes() const { return bytes_; }

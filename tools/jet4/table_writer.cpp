@@ -12,17 +12,28 @@ namespace {
 
 std::uint8_t TypeCode(ColumnType t) {
   switch (t) {
-    case ColumnType::Text: return fmt::kTypeText;
-    case ColumnType::Memo: return fmt::kTypeMemo;
-    case ColumnType::Byte: return fmt::kTypeByte;
-    case ColumnType::Integer: return fmt::kTypeInt;
-    case ColumnType::LongInteger: return fmt::kTypeLong;
-    case ColumnType::Single: return fmt::kTypeFloat;
-    case ColumnType::Double: return fmt::kTypeDouble;
-    case ColumnType::DateTime: return fmt::kTypeDateTime;
-    case ColumnType::YesNo: return fmt::kTypeBool;
-    case ColumnType::Binary: return fmt::kTypeBinary;
-    case ColumnType::OleObject: return fmt::kTypeOle;
+    case ColumnType::Text:
+      return fmt::kTypeText;
+    case ColumnType::Memo:
+      return fmt::kTypeMemo;
+    case ColumnType::Byte:
+      return fmt::kTypeByte;
+    case ColumnType::Integer:
+      return fmt::kTypeInt;
+    case ColumnType::LongInteger:
+      return fmt::kTypeLong;
+    case ColumnType::Single:
+      return fmt::kTypeFloat;
+    case ColumnType::Double:
+      return fmt::kTypeDouble;
+    case ColumnType::DateTime:
+      return fmt::kTypeDateTime;
+    case ColumnType::YesNo:
+      return fmt::kTypeBool;
+    case ColumnType::Binary:
+      return fmt::kTypeBinary;
+    case ColumnType::OleObject:
+      return fmt::kTypeOle;
   }
   throw WriteError("unknown column type");
 }
@@ -31,19 +42,25 @@ std::uint8_t TypeCode(ColumnType t) {
 // declares one byte but keeps its value in the null mask.
 std::uint16_t StoredLength(const Column& c) {
   switch (c.type) {
-    case ColumnType::Text: return static_cast<std::uint16_t>(c.size * 2);  // UCS-2 bytes
-    case ColumnType::Binary: return static_cast<std::uint16_t>(c.size);
+    case ColumnType::Text:
+      return static_cast<std::uint16_t>(c.size * 2);  // UCS-2 bytes
+    case ColumnType::Binary:
+      return static_cast<std::uint16_t>(c.size);
     case ColumnType::Memo:
-    case ColumnType::OleObject: return 0;
-    case ColumnType::YesNo: return 1;
-    default: return static_cast<std::uint16_t>(FixedSize(c.type));
+    case ColumnType::OleObject:
+      return 0;
+    case ColumnType::YesNo:
+      return 1;
+    default:
+      return static_cast<std::uint16_t>(FixedSize(c.type));
   }
 }
 
 }  // namespace
 
 CellError::CellError(std::string table, std::size_t row, std::string column, std::string detail)
-    : WriteError("table " + table + ", row " + std::to_string(row + 1) + ", column " + column + ": " + detail),
+    : WriteError("table " + table + ", row " + std::to_string(row + 1) + ", column " + column +
+                 ": " + detail),
       table_(std::move(table)),
       row_(row),
       column_(std::move(column)),
@@ -56,8 +73,9 @@ TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
   (void)table_name;
   if (def_.columns.empty()) throw WriteError("table " + def_.name + ": no columns");
   if (def_.columns.size() > kMaxColumns) {
-    throw WriteError("table " + def_.name + ": too many columns (" + std::to_string(def_.columns.size()) + " > " +
-                     std::to_string(kMaxColumns) + ")");
+    throw WriteError("table " + def_.name + ": too many columns (" +
+                     std::to_string(def_.columns.size()) + " > " + std::to_string(kMaxColumns) +
+                     ")");
   }
   std::vector<std::u16string> folded;
   for (const Column& c : def_.columns) {
@@ -72,9 +90,10 @@ TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
       throw WriteError("table " + def_.name + ": duplicate column name " + c.name);
     }
     folded.push_back(key);
-    if ((c.type == ColumnType::Text || c.type == ColumnType::Binary) && (c.size < 1 || c.size > 255)) {
-      throw WriteError("table " + def_.name + ", column " + c.name + ": size " + std::to_string(c.size) +
-                       " is not within 1..255");
+    if ((c.type == ColumnType::Text || c.type == ColumnType::Binary) &&
+        (c.size < 1 || c.size > 255)) {
+      throw WriteError("table " + def_.name + ", column " + c.name + ": size " +
+                       std::to_string(c.size) + " is not within 1..255");
     }
     l.type_code = TypeCode(c.type);
     l.stored_length = StoredLength(c);
@@ -117,13 +136,16 @@ void TableWriter::AddRow(const Row& row, std::size_t row_index) {
   const std::size_t ncols = def_.columns.size();
   if (row.size() != ncols) {
     throw CellError(def_.name, row_index, def_.columns.back().name,
-                    "row has " + std::to_string(row.size()) + " values for " + std::to_string(ncols) + " columns");
+                    "row has " + std::to_string(row.size()) + " values for " +
+                        std::to_string(ncols) + " columns");
   }
   const std::size_t mask_size = (ncols + 7) / 8;
   row_.assign(fmt::kRowColumnCountSize + fixed_size_, 0);
   PutU16(row_.data(), static_cast<std::uint16_t>(ncols));
   std::uint8_t mask[(kMaxColumns + 7) / 8] = {};
-  auto set_present = [&mask](std::size_t c) { mask[c / 8] |= static_cast<std::uint8_t>(1u << (c % 8)); };
+  auto set_present = [&mask](std::size_t c) {
+    mask[c / 8] |= static_cast<std::uint8_t>(1u << (c % 8));
+  };
 
   // Encode every cell before anything reaches a page.
   for (std::size_t c = 0; c < ncols; ++c) {
@@ -136,7 +158,8 @@ void TableWriter::AddRow(const Row& row, std::size_t row_index) {
     }
     if (IsFixed(col.type)) {
       bool truth = true;
-      if (auto f = EncodeFixed(col, v, row_.data() + fmt::kRowColumnCountSize + layout_[c].fixed_offset, &truth)) {
+      if (auto f = EncodeFixed(
+              col, v, row_.data() + fmt::kRowColumnCountSize + layout_[c].fixed_offset, &truth)) {
         Fail(row_index, c, *f);
       }
       if (truth) set_present(c);
@@ -178,7 +201,8 @@ void TableWriter::AddRow(const Row& row, std::size_t row_index) {
       if (var_data_[c].size() > var_data_[largest].size()) largest = c;
     }
     Fail(row_index, largest,
-         "row too large (" + std::to_string(size) + " > " + std::to_string(fmt::kMaxRowSize) + " bytes)");
+         "row too large (" + std::to_string(size) + " > " + std::to_string(fmt::kMaxRowSize) +
+             " bytes)");
   }
 
   // Assemble: fixed part, variable data, then from the end backwards the null
@@ -239,7 +263,8 @@ std::vector<std::uint8_t> TableWriter::BuildDefinition(
       PutU16(p + fmt::kColSortOrder, fmt::kSortOrderGeneral);
       PutU8(p + fmt::kColMiscFlags, fmt::kColMiscCompressedUnicode);
     }
-    PutU8(p + fmt::kColFlags, static_cast<std::uint8_t>(fmt::kColFlagNullable | (IsFixed(type) ? fmt::kColFlagFixed : 0)));
+    PutU8(p + fmt::kColFlags, static_cast<std::uint8_t>(fmt::kColFlagNullable |
+                                                        (IsFixed(type) ? fmt::kColFlagFixed : 0)));
     PutU16(p + fmt::kColFixedOffset, IsFixed(type) ? l.fixed_offset : 0);
     PutU16(p + fmt::kColLength, l.stored_length);
   }
@@ -291,8 +316,8 @@ void TableWriter::Finish(UsageMapWriter& maps) {
     PutU8(p + 1, fmt::kPageMarker);
     PutU16(p + fmt::kTdefFreeSpaceOffset, static_cast<std::uint16_t>(per_page - n));
     PutU32(p + fmt::kTdefNextPageOffset, i + 1 < tdef_pages_.size() ? tdef_pages_[i + 1] : 0);
-    std::copy(d.begin() + static_cast<std::ptrdiff_t>(from), d.begin() + static_cast<std::ptrdiff_t>(from + n),
-              p + fmt::kTdefPageHeaderSize);
+    std::copy(d.begin() + static_cast<std::ptrdiff_t>(from),
+              d.begin() + static_cast<std::ptrdiff_t>(from + n), p + fmt::kTdefPageHeaderSize);
   }
 }
 

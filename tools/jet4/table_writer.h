@@ -36,8 +36,9 @@ class TableWriter {
     std::uint16_t fixed_offset = 0;
     std::uint16_t stored_length = 0;
   };
-  std::vector<std::uint8_t> BuildDefinition(std::uint32_t used_map, std::uint32_t free_map,
-                                            const std::vector<std::pair<std::uint32_t, std::uint32_t>>& lv_maps) const;
+  std::vector<std::uint8_t> BuildDefinition(
+      std::uint32_t used_map, std::uint32_t free_map,
+      const std::vector<std::pair<std::uint32_t, std::uint32_t>>& lv_maps) const;
   std::size_t DefinitionSize() const;
   [[noreturn]] void Fail(std::size_t row_index, std::size_t column, std::string detail) const;
 

@@ -87,7 +87,8 @@ void AppendCompressed(std::u16string_view text, std::vector<std::uint8_t>& out) 
 
 }  // namespace
 
-bool EncodeJetText(std::u16string_view text, bool allow_compression, std::vector<std::uint8_t>& out) {
+bool EncodeJetText(std::u16string_view text, bool allow_compression,
+                   std::vector<std::uint8_t>& out) {
   bool compressible = allow_compression;
   for (char16_t u : text) {
     if ((u & 0xFF) == 0) compressible = false;

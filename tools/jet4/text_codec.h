@@ -15,7 +15,8 @@ std::optional<std::size_t> Utf8ToUtf16(std::string_view in, std::u16string& out)
 // Appends the stored form of text: the compressed form when allowed and shorter,
 // otherwise little-endian UCS-2. Returns false for text that begins with U+FEFF
 // and cannot take the compressed form: read back it would look compressed.
-bool EncodeJetText(std::u16string_view text, bool allow_compression, std::vector<std::uint8_t>& out);
+bool EncodeJetText(std::u16string_view text, bool allow_compression,
+                   std::vector<std::uint8_t>& out);
 
 // Little-endian UCS-2 without compression (names in table definitions).
 void AppendUcs2(std::u16string_view text, std::vector<std::uint8_t>& out);

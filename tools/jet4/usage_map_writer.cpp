@@ -24,7 +24,8 @@ void UsageMapWriter::BuildRow(std::span<const std::uint32_t> pages, std::uint8_t
     PutU8(row, fmt::kMapTypeInline);
     PutU32(row + fmt::kMapTypeSize, start);
     std::uint8_t* bits = row + fmt::kMapTypeSize + fmt::kMapStartPageSize;
-    for (std::uint32_t p : pages) bits[(p - start) / 8] |= static_cast<std::uint8_t>(1u << ((p - start) % 8));
+    for (std::uint32_t p : pages)
+      bits[(p - start) / 8] |= static_cast<std::uint8_t>(1u << ((p - start) % 8));
     return;
   }
   // Slot i points to a usage map page covering pages [i * kMapPagePages, (i + 1) * kMapPagePages).
@@ -33,7 +34,8 @@ void UsageMapWriter::BuildRow(std::span<const std::uint32_t> pages, std::uint8_t
   std::size_t slot = fmt::kMapReferenceSlots;
   for (std::uint32_t p : pages) {
     const std::size_t s = p / fmt::kMapPagePages;
-    if (s >= fmt::kMapReferenceSlots) throw std::logic_error("page beyond the reach of a usage map");
+    if (s >= fmt::kMapReferenceSlots)
+      throw std::logic_error("page beyond the reach of a usage map");
     if (s != slot) {
       slot = s;
       map_page = file_.Allocate();
@@ -43,7 +45,8 @@ void UsageMapWriter::BuildRow(std::span<const std::uint32_t> pages, std::uint8_t
       PutU32(row + fmt::kMapTypeSize + 4 * slot, map_page);
     }
     const std::size_t bit = p % fmt::kMapPagePages;
-    file_.Page(map_page)[fmt::kMapPageHeaderSize + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+    file_.Page(map_page)[fmt::kMapPageHeaderSize + bit / 8] |=
+        static_cast<std::uint8_t>(1u << (bit % 8));
   }
 }
 

@@ -33,7 +33,8 @@ PageFile BuildFile(const std::vector<Table>& tables) {
   std::vector<Table> system_defs = SystemTableDefinitions();
   system_defs.push_back(CatalogDefinition());
   for (const Table& def : system_defs) {
-    if (std::find(names.begin(), names.end(), FoldName(CheckName(def.name, "table name"))) != names.end()) {
+    if (std::find(names.begin(), names.end(), FoldName(CheckName(def.name, "table name"))) !=
+        names.end()) {
       throw WriteError("table name " + def.name + " is reserved");
     }
   }
@@ -43,7 +44,8 @@ PageFile BuildFile(const std::vector<Table>& tables) {
   UsageMapWriter maps(file);
 
   TableWriter catalog(file, CatalogDefinition(), true);
-  if (catalog.ReserveDefinition() != fmt::kCatalogTableDefPage) throw std::logic_error("catalog out of place");
+  if (catalog.ReserveDefinition() != fmt::kCatalogTableDefPage)
+    throw std::logic_error("catalog out of place");
 
   std::vector<std::unique_ptr<TableWriter>> system;
   std::vector<TableEntry> system_entries{{catalog.name(), catalog.definition_page()}};
@@ -90,7 +92,8 @@ void WriteDatabase(const std::string& path, const std::vector<Table>& tables) {
   ::close(fd);
   try {
     file.WriteTo(temp);
-    if (::rename(temp.c_str(), path.c_str()) != 0) throw WriteError(ErrnoText("cannot create " + path, errno));
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+      throw WriteError(ErrnoText("cannot create " + path, errno));
   } catch (...) {
     ::unlink(temp.c_str());
     throw;

@@ -10,8 +10,8 @@
 namespace jet4 {
 
 enum class ColumnType {
-  Text,         // size: 1..255 characters
-  Memo,         // long text
+  Text,  // size: 1..255 characters
+  Memo,  // long text
   Byte,
   Integer,      // 16 bit
   LongInteger,  // 32 bit
@@ -19,8 +19,8 @@ enum class ColumnType {
   Double,
   DateTime,
   YesNo,
-  Binary,       // size: 1..255 bytes
-  OleObject,    // long binary
+  Binary,     // size: 1..255 bytes
+  OleObject,  // long binary
 };
 
 struct Column {

@@ -14,15 +14,17 @@ struct NameChar {
   char initial;
 };
 constexpr NameChar kNameChars[] = {
-    {"病", 'B'}, {"症", 'Z'}, {"炎", 'Y'}, {"性", 'X'}, {"急", 'J'}, {"慢", 'M'}, {"肺", 'F'}, {"胃", 'W'},
-    {"肠", 'C'}, {"肝", 'G'}, {"肾", 'S'}, {"心", 'X'}, {"脑", 'N'}, {"血", 'X'}, {"管", 'G'}, {"骨", 'G'},
-    {"关", 'G'}, {"节", 'J'}, {"皮", 'P'}, {"肤", 'F'}, {"眼", 'Y'}, {"耳", 'E'}, {"鼻", 'B'}, {"喉", 'H'},
-    {"口", 'K'}, {"腔", 'Q'}, {"牙", 'Y'}, {"龈", 'Y'}, {"结", 'J'}, {"核", 'H'}, {"感", 'G'}, {"染", 'R'},
-    {"肿", 'Z'}, {"瘤", 'L'}, {"癌", 'A'}, {"囊", 'N'}, {"综", 'Z'}, {"合", 'H'}, {"征", 'Z'}, {"损", 'S'},
-    {"伤", 'S'}, {"梗", 'G'}, {"死", 'S'}, {"衰", 'S'}, {"竭", 'J'}, {"功", 'G'}, {"能", 'N'}, {"障", 'Z'},
-    {"碍", 'A'}, {"畸", 'J'}, {"形", 'X'}, {"先", 'X'}, {"天", 'T'}, {"遗", 'Y'}, {"传", 'C'}, {"缺", 'Q'},
-    {"陷", 'X'}, {"型", 'X'}, {"原", 'Y'}, {"发", 'F'}, {"继", 'J'}, {"部", 'B'}, {"位", 'W'}, {"其", 'Q'},
-    {"他", 'T'}, {"未", 'W'}, {"特", 'T'}, {"指", 'Z'}, {"的", 'D'}, {"溃", 'K'}, {"疡", 'Y'}, {"出", 'C'},
+    {"病", 'B'}, {"症", 'Z'}, {"炎", 'Y'}, {"性", 'X'}, {"急", 'J'}, {"慢", 'M'}, {"肺", 'F'},
+    {"胃", 'W'}, {"肠", 'C'}, {"肝", 'G'}, {"肾", 'S'}, {"心", 'X'}, {"脑", 'N'}, {"血", 'X'},
+    {"管", 'G'}, {"骨", 'G'}, {"关", 'G'}, {"节", 'J'}, {"皮", 'P'}, {"肤", 'F'}, {"眼", 'Y'},
+    {"耳", 'E'}, {"鼻", 'B'}, {"喉", 'H'}, {"口", 'K'}, {"腔", 'Q'}, {"牙", 'Y'}, {"龈", 'Y'},
+    {"结", 'J'}, {"核", 'H'}, {"感", 'G'}, {"染", 'R'}, {"肿", 'Z'}, {"瘤", 'L'}, {"癌", 'A'},
+    {"囊", 'N'}, {"综", 'Z'}, {"合", 'H'}, {"征", 'Z'}, {"损", 'S'}, {"伤", 'S'}, {"梗", 'G'},
+    {"死", 'S'}, {"衰", 'S'}, {"竭", 'J'}, {"功", 'G'}, {"能", 'N'}, {"障", 'Z'}, {"碍", 'A'},
+    {"畸", 'J'}, {"形", 'X'}, {"先", 'X'}, {"天", 'T'}, {"遗", 'Y'}, {"传", 'C'}, {"缺", 'Q'},
+    {"陷", 'X'}, {"型", 'X'}, {"原", 'Y'}, {"发", 'F'}, {"继", 'J'}, {"部", 'B'}, {"位", 'W'},
+    {"其", 'Q'}, {"他", 'T'}, {"未", 'W'}, {"特", 'T'}, {"指", 'Z'}, {"的", 'D'}, {"溃", 'K'},
+    {"疡", 'Y'}, {"出", 'C'},
 };
 constexpr std::size_t kNameCharCount = sizeof kNameChars / sizeof kNameChars[0];
 
@@ -45,15 +47,20 @@ class Random {
 
 jet4::Table GenerateBabm(std::size_t rows) {
   if (rows > kMaxBabmRows) {
-    throw std::invalid_argument("at most " + std::to_string(kMaxBabmRows) + " rows can be generated");
+    throw std::invalid_argument("at most " + std::to_string(kMaxBabmRows) +
+                                " rows can be generated");
   }
   using T = jet4::ColumnType;
-  jet4::Table table{"babm", {{"bm", T::Text, 20}, {"fm", T::Text, 10}, {"name1", T::Text, 100}, {"jx", T::Text, 50}}, {}};
+  jet4::Table table{
+      "babm",
+      {{"bm", T::Text, 20}, {"fm", T::Text, 10}, {"name1", T::Text, 100}, {"jx", T::Text, 50}},
+      {}};
   table.rows.reserve(rows);
   Random rng;
   char code[16];
   for (std::size_t i = 0; i < rows; ++i) {
-    std::snprintf(code, sizeof code, "%c%02zu.%03zu", static_cast<char>('A' + i / 100000), (i / 1000) % 100, i % 1000);
+    std::snprintf(code, sizeof code, "%c%02zu.%03zu", static_cast<char>('A' + i / 100000),
+                  (i / 1000) % 100, i % 1000);
     std::string fm;
     if (rng.Below(10) == 0) {
       char suffix[8];

@@ -73,7 +73,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
     } else if (a == "--type") {
       const std::string type_text = value("--type");
       const auto eq = type_text.rfind('=');
-      if (eq == std::string::npos || eq == 0) throw UsageError{"--type wants COLUMN=TYPE, got " + type_text};
+      if (eq == std::string::npos || eq == 0)
+        throw UsageError{"--type wants COLUMN=TYPE, got " + type_text};
       o.types.emplace_back(type_text.substr(0, eq), type_text.substr(eq + 1));
     } else if (a == "--generate-babm") {
       o.generate = value("--generate-babm");
@@ -112,7 +113,8 @@ struct InputError {
   std::string message;
 };
 
-jet4::Table TableFromCsv(const Options& o, const std::string& text, std::vector<std::vector<std::size_t>>* lines) {
+jet4::Table TableFromCsv(const Options& o, const std::string& text,
+                         std::vector<std::vector<std::size_t>>* lines) {
   std::vector<CsvRecord> records;
   try {
     records = ParseCsv(text);
@@ -133,7 +135,8 @@ jet4::Table TableFromCsv(const Options& o, const std::string& text, std::vector<
   }
   for (const auto& [name, type_text] : o.types) {
     const auto it = by_name.find(name);
-    if (it == by_name.end()) throw UsageError{"unknown --type column " + name + " (not in the header)"};
+    if (it == by_name.end())
+      throw UsageError{"unknown --type column " + name + " (not in the header)"};
     const auto column = ParseColumnType(type_text);
     if (!column) throw UsageError{"unknown type " + type_text + " for column " + name};
     table.columns[it->second].type = column->type;
@@ -146,8 +149,8 @@ jet4::Table TableFromCsv(const Options& o, const std::string& text, std::vector<
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& rec = records[r];
     if (rec.fields.size() != ncols) {
-      throw InputError{rec.line, "wrong number of fields (" + std::to_string(rec.fields.size()) + ", expected " +
-                                     std::to_string(ncols) + ")"};
+      throw InputError{rec.line, "wrong number of fields (" + std::to_string(rec.fields.size()) +
+                                     ", expected " + std::to_string(ncols) + ")"};
     }
     jet4::Row row(ncols);
     std::vector<std::size_t> field_lines(ncols);
@@ -183,7 +186,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const std::size_t want_positional = generate ? 1 : 2;
   std::string usage_fault;
   if (o.positional.size() != want_positional) {
-    usage_fault = generate ? "--generate-babm wants one OUTPUT.mdb" : "wants INPUT.csv and OUTPUT.mdb";
+    usage_fault =
+        generate ? "--generate-babm wants one OUTPUT.mdb" : "wants INPUT.csv and OUTPUT.mdb";
   } else if (generate && (!o.table.empty() || !o.types.empty())) {
     usage_fault = "--generate-babm takes neither --table nor --type";
   } else if (!generate && o.table.empty()) {
@@ -207,7 +211,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string& s = *o.generate;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n > kMaxBabmRows) {
-      err << "mdbwrite: --generate-babm wants a row count from 0 to " << kMaxBabmRows << ", got " << s << "\n";
+      err << "mdbwrite: --generate-babm wants a row count from 0 to " << kMaxBabmRows << ", got "
+          << s << "\n";
       return 2;
     }
     table = GenerateBabm(n);
@@ -235,7 +240,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!generate && e.row() < lines.size()) {
       std::size_t column = 0;
       while (column < table.columns.size() && table.columns[column].name != e.column()) ++column;
-      const std::size_t line = column < table.columns.size() ? lines[e.row()][column] : lines[e.row()].front();
+      const std::size_t line =
+          column < table.columns.size() ? lines[e.row()][column] : lines[e.row()].front();
       err << input << ":" << line << ": column " << e.column() << ": " << e.detail() << "\n";
     } else {
       err << "mdbwrite: " << e.what() << "\n";

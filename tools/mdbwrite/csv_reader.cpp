@@ -11,7 +11,8 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
   if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
   std::u16string scratch;
   if (auto bad = jet4::Utf8ToUtf16(text, scratch)) {
-    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
     throw CsvError(static_cast<std::size_t>(line), "invalid UTF-8");
   }
 
@@ -19,7 +20,9 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
   std::size_t line = 1;
   std::size_t i = 0;
   const std::size_t n = text.size();
-  auto at_line_end = [&](std::size_t k) { return text[k] == '\n' || (text[k] == '\r' && k + 1 < n && text[k + 1] == '\n'); };
+  auto at_line_end = [&](std::size_t k) {
+    return text[k] == '\n' || (text[k] == '\r' && k + 1 < n && text[k + 1] == '\n');
+  };
   auto skip_line_end = [&]() {
     i += text[i] == '\r' ? 2 : 1;
     ++line;
@@ -56,7 +59,8 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
       } else {
         const std::size_t start = i;
         while (i < n && text[i] != ',' && !at_line_end(i)) {
-          if (text[i] == '"') throw CsvError(line, "unbalanced quotes: a quote inside an unquoted field");
+          if (text[i] == '"')
+            throw CsvError(line, "unbalanced quotes: a quote inside an unquoted field");
           ++i;
         }
         field.text.assign(text.substr(start, i - start));

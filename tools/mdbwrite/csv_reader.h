@@ -11,7 +11,7 @@ namespace mdbwrite {
 
 struct CsvField {
   std::string text;
-  bool quoted = false;  // distinguishes "" (empty text) from an empty field (NULL)
+  bool quoted = false;   // distinguishes "" (empty text) from an empty field (NULL)
   std::size_t line = 0;  // where the field starts, from 1
 };
 
@@ -22,7 +22,8 @@ struct CsvRecord {
 
 class CsvError : public std::runtime_error {
  public:
-  CsvError(std::size_t line, const std::string& message) : std::runtime_error(message), line_(line) {}
+  CsvError(std::size_t line, const std::string& message)
+      : std::runtime_error(message), line_(line) {}
   std::size_t line() const { return line_; }
 
  private:

@@ -20,14 +20,16 @@ std::string Lower(std::string_view s) {
 
 // "name(N)" with N in 1..255.
 std::optional<int> SizedType(std::string_view type_text, std::string_view name) {
-  if (type_text.size() < name.size() + 3 || type_text.substr(0, name.size()) != name || type_text[name.size()] != '(' ||
-      type_text.back() != ')') {
+  if (type_text.size() < name.size() + 3 || type_text.substr(0, name.size()) != name ||
+      type_text[name.size()] != '(' || type_text.back() != ')') {
     return std::nullopt;
   }
-  const std::string_view digits = type_text.substr(name.size() + 1, type_text.size() - name.size() - 2);
+  const std::string_view digits =
+      type_text.substr(name.size() + 1, type_text.size() - name.size() - 2);
   int n = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc() || end != digits.data() + digits.size() || n < 1 || n > 255) return std::nullopt;
+  if (ec != std::errc() || end != digits.data() + digits.size() || n < 1 || n > 255)
+    return std::nullopt;
   return n;
 }
 
@@ -64,9 +66,9 @@ std::optional<jet4::Column> ParseColumnType(std::string_view type_in) {
   } else {
     // The types that take no size.
     static const std::pair<const char*, T> kPlain[] = {
-        {"memo", T::Memo},         {"byte", T::Byte},         {"integer", T::Integer},
-        {"long", T::LongInteger},  {"single", T::Single},     {"double", T::Double},
-        {"datetime", T::DateTime}, {"yesno", T::YesNo},       {"ole", T::OleObject}};
+        {"memo", T::Memo},         {"byte", T::Byte},     {"integer", T::Integer},
+        {"long", T::LongInteger},  {"single", T::Single}, {"double", T::Double},
+        {"datetime", T::DateTime}, {"yesno", T::YesNo},   {"ole", T::OleObject}};
     const auto* found = std::find_if(std::begin(kPlain), std::end(kPlain),
                                      [&](const auto& plain) { return type_text == plain.first; });
     if (found == std::end(kPlain)) return std::nullopt;
@@ -75,7 +77,8 @@ std::optional<jet4::Column> ParseColumnType(std::string_view type_in) {
   return c;
 }
 
-bool ParseCell(const jet4::Column& column, const CsvField& field, jet4::Value* out, std::string* fault) {
+bool ParseCell(const jet4::Column& column, const CsvField& field, jet4::Value* out,
+               std::string* fault) {
   using T = jet4::ColumnType;
   const std::string& s = field.text;
   if (s.empty() && !field.quoted) {
@@ -104,7 +107,9 @@ bool ParseCell(const jet4::Column& column, const CsvField& field, jet4::Value* o
     case T::Double: {
       char* end = nullptr;
       errno = 0;
-      const double v = s.empty() || std::isspace(static_cast<unsigned char>(s[0])) ? NAN : std::strtod(s.c_str(), &end);
+      const double v = s.empty() || std::isspace(static_cast<unsigned char>(s[0]))
+                           ? NAN
+                           : std::strtod(s.c_str(), &end);
       if (end != s.c_str() + s.size() || !std::isfinite(v) || errno == ERANGE) {
         *fault = "not a number: " + Quote(s);
         return false;
@@ -114,11 +119,12 @@ bool ParseCell(const jet4::Column& column, const CsvField& field, jet4::Value* o
     }
     case T::DateTime: {
       jet4::DateTime dt;
-      const bool date_ok = (s.size() == 10 || s.size() == 19) && Digits(s, 0, 4, &dt.year) && s[4] == '-' &&
-                           Digits(s, 5, 2, &dt.month) && s[7] == '-' && Digits(s, 8, 2, &dt.day);
-      const bool time_ok = s.size() == 10 || (s[10] == ' ' && Digits(s, 11, 2, &dt.hour) && s[13] == ':' &&
-                                              Digits(s, 14, 2, &dt.minute) && s[16] == ':' &&
-                                              Digits(s, 17, 2, &dt.second));
+      const bool date_ok = (s.size() == 10 || s.size() == 19) && Digits(s, 0, 4, &dt.year) &&
+                           s[4] == '-' && Digits(s, 5, 2, &dt.month) && s[7] == '-' &&
+                           Digits(s, 8, 2, &dt.day);
+      const bool time_ok = s.size() == 10 || (s[10] == ' ' && Digits(s, 11, 2, &dt.hour) &&
+                                              s[13] == ':' && Digits(s, 14, 2, &dt.minute) &&
+                                              s[16] == ':' && Digits(s, 17, 2, &dt.second));
       if (!date_ok || !time_ok) {
         *fault = "not a date (YYYY-MM-DD[ HH:MM:SS]): " + Quote(s);
         return false;

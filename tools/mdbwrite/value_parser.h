@@ -15,6 +15,7 @@ std::optional<jet4::Column> ParseColumnType(std::string_view type_text);
 
 // Converts a field for the column: an empty unquoted field is NULL, a quoted
 // one is the empty value. On a fault returns false and sets *fault.
-bool ParseCell(const jet4::Column& column, const CsvField& field, jet4::Value* out, std::string* fault);
+bool ParseCell(const jet4::Column& column, const CsvField& field, jet4::Value* out,
+               std::string* fault);
 
 }  // namespace mdbwrite
