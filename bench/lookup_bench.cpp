@@ -1,7 +1,7 @@
 // Load-all and search through the loader, against a bare unixODBC fetch loop
 // of the same statement on the same file. Prints ratios; asserts nothing.
 //
-// usage: lookup_bench FILE.mdb SEARCH_TEXT [--load-all-only]
+// usage: lookup_bench FILE.mdb SEARCH_TEXT... | lookup_bench FILE.mdb --load-all-only
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bare_odbc.h"
+#include "bench/sent_statement.h"
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
@@ -59,16 +60,17 @@ std::size_t ListedRows() { return g_store->RowCount(); }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s FILE.mdb SEARCH_TEXT [--load-all-only]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE.mdb SEARCH_TEXT... | %s FILE.mdb --load-all-only\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const std::string path = argv[1];
-  const lookup::Text search_text = lookup::FromUtf8(argv[2]);
-  const bool load_all_only = argc > 3 && std::string(argv[3]) == "--load-all-only";
+  const bool load_all_only = std::string(argv[2]) == "--load-all-only";
 
   codedb::CodeDatabase db;
   if (!db.OpenAccessFile(lookup::FromUtf8(path), true, true)) {
-    std::fprintf(stderr, "cannot open %s\n", path.c_str());
+    std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(),
+                 lookup::ToUtf8(db.LastError()).c_str());
     return 1;
   }
   lookup::ResultStore store;
@@ -89,10 +91,15 @@ int main(int argc, char** argv) {
   Compare(
       "load-all", bare, lookup::ToUtf8(lookup::LoadAllStatement()),
       [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows);
-  lookup::FixedSearchText text(search_text);
-  Compare(
-      "search", bare, lookup::ToUtf8(lookup::SearchStatement(search_text, search_text)),
-      [&] { lookup::Search(db, *store.BeginRun(), text); }, ListedRows);
+  for (int i = 2; i < argc; ++i) {
+    const lookup::Text search_text = lookup::FromUtf8(argv[i]);
+    // The bare loop runs what the program sends this driver, not what it writes.
+    const std::string sent = bench::SentSearchStatementUtf8(search_text);
+    std::printf("search %s: %s\n", argv[i], sent.c_str());
+    lookup::FixedSearchText text(search_text);
+    Compare(
+        "search", bare, sent, [&] { lookup::Search(db, *store.BeginRun(), text); }, ListedRows);
+  }
   std::printf("peak RSS %.1f MB\n", PeakRssKb() / 1024.0);
   return 0;
 }

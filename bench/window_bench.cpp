@@ -34,6 +34,7 @@
 #include <QWindow>
 
 #include "bench/bare_odbc.h"
+#include "bench/sent_statement.h"
 #include "lookup/loader.h"
 #include "lookup/text.h"
 #include "ui/mainwindow.h"
@@ -86,7 +87,7 @@ std::optional<BareTiming> BareSearch(const std::string& path, const lookup::Text
                                      int repeats) {
   bench::BareOdbc bare;
   if (!bare.Connect(path)) return std::nullopt;
-  const std::string statement = lookup::ToUtf8(lookup::SearchStatement(text, text));
+  const std::string statement = bench::SentSearchStatementUtf8(text);
   BareTiming result;
   std::vector<double> times;
   for (int i = 0; i < repeats; ++i) {

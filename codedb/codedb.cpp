@@ -1,9 +1,12 @@
 #include "codedb/codedb.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
 #include "codedb/brackets.h"
+#include "codedb/diagnostics.h"
+#include "codedb/dialect.h"
 #include "codedb/odbc_handle.h"
 #include "codedb/recordset.h"
 
@@ -18,19 +21,37 @@ struct Connection {
   OdbcHandle environment;
   OdbcHandle dbc;
   char identifier_quote = '"';
+  Dialect dialect = Dialect::kAccess;
   ~Connection() {
     if (dbc) SQLDisconnect(dbc.get());
   }
 };
 
-std::unique_ptr<Connection> Connect(const Text& connection_string, bool read_only, bool no_prompt) {
+// A short text the driver reports about the connection, or empty.
+std::string ConnectionInfo(SQLHDBC dbc, SQLUSMALLINT what) {
+  SQLCHAR value[128] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(dbc, what, value, sizeof value - 1, &length))) return {};
+  // Not every driver sets the length; the value is zero-terminated either way.
+  return std::string(reinterpret_cast<const char*>(value));
+}
+
+// Null on failure, with what the driver said in `error`.
+std::unique_ptr<Connection> Connect(const Text& connection_string, bool read_only, bool no_prompt,
+                                    Text& error) {
   auto connection = std::make_unique<Connection>();
   connection->environment = OdbcHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
-  if (!connection->environment) return nullptr;
+  if (!connection->environment) {
+    error = "no ODBC environment could be allocated";
+    return nullptr;
+  }
   SQLSetEnvAttr(connection->environment.get(), SQL_ATTR_ODBC_VERSION,
                 reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   OdbcHandle dbc(SQL_HANDLE_DBC, connection->environment.get());
-  if (!dbc) return nullptr;
+  if (!dbc) {
+    error = ReadDiagnostics(SQL_HANDLE_ENV, connection->environment.get());
+    return nullptr;
+  }
   SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
   if (read_only) {
@@ -43,15 +64,15 @@ std::unique_ptr<Connection> Connect(const Text& connection_string, bool read_onl
   const SQLRETURN rc = SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()),
                                         static_cast<SQLSMALLINT>(utf8.size()), nullptr, 0, nullptr,
                                         no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
-  if (!SQL_SUCCEEDED(rc)) return nullptr;  // dbc is freed unconnected
-  connection->dbc = std::move(dbc);
-  SQLCHAR quote[8] = {};
-  SQLSMALLINT length = 0;
-  if (SQL_SUCCEEDED(SQLGetInfo(connection->dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR, quote,
-                               sizeof quote, &length)) &&
-      length == 1) {
-    connection->identifier_quote = static_cast<char>(quote[0]);
+  if (!SQL_SUCCEEDED(rc)) {
+    error = ReadDiagnostics(SQL_HANDLE_DBC, dbc.get());
+    if (error.empty()) error = "the driver gave no reason (is the file there and readable?)";
+    return nullptr;  // dbc is freed unconnected
   }
+  connection->dbc = std::move(dbc);
+  const std::string quote = ConnectionInfo(connection->dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR);
+  if (quote.size() == 1) connection->identifier_quote = quote[0];
+  connection->dialect = DialectOf(ConnectionInfo(connection->dbc.get(), SQL_DBMS_NAME));
   return connection;
 }
 
@@ -61,19 +82,21 @@ void RequestStatementAttribute(SQLHSTMT statement, SQLINTEGER attribute, SQLULEN
   SQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
 }
 
-std::unique_ptr<Recordset> PrepareAndOpen(const Connection& connection,
-                                          const Text& statement_text) {
+std::unique_ptr<Recordset> PrepareAndOpen(const Connection& connection, const Text& statement_text,
+                                          Text& error) {
   OdbcHandle statement(SQL_HANDLE_STMT, connection.dbc.get());
   if (!statement) return nullptr;
   RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);
   RequestStatementAttribute(statement.get(), SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY);
   RequestStatementAttribute(statement.get(), SQL_ATTR_QUERY_TIMEOUT, kStatementTimeoutSeconds);
-  std::string utf8 = lookup::ToUtf8(TranslateBrackets(statement_text, connection.identifier_quote));
+  std::string utf8 = lookup::ToUtf8(TranslateBrackets(
+      AdaptStatement(statement_text, connection.dialect), connection.identifier_quote));
   if (!SQL_SUCCEEDED(SQLPrepare(statement.get(), reinterpret_cast<SQLCHAR*>(utf8.data()),
                                 static_cast<SQLINTEGER>(utf8.size())))) {
+    error = ReadDiagnostics(SQL_HANDLE_STMT, statement.get());
     return nullptr;
   }
-  return Recordset::Open(std::move(statement));
+  return Recordset::Open(std::move(statement), error);
 }
 
 // Handles carry their slot in the low bits and a serial number above, so a
@@ -93,6 +116,7 @@ struct CodeDatabase::State {
   std::unique_ptr<Connection> connection;
   std::array<Slot, kRecordsetSlots> slots;
   std::uint32_t serial = 0;
+  Text last_error;
 
   Slot* FindSlot(RecordsetHandle handle) {
     const std::uint32_t index = (handle & ((1u << kSlotBits) - 1)) - 1;
@@ -119,9 +143,13 @@ bool CodeDatabase::OpenAccessFile(const Text& path, bool read_only, bool no_prom
 }
 
 bool CodeDatabase::NewOpenDatabase(const Text& connection_string, bool read_only, bool no_prompt) {
-  std::unique_ptr<Connection> connection = Connect(connection_string, read_only, no_prompt);
-  if (!connection) return false;
+  Text error;
+  std::unique_ptr<Connection> connection = Connect(connection_string, read_only, no_prompt, error);
   std::lock_guard lock(state_->mutex);
+  if (!connection) {
+    state_->last_error = std::move(error);
+    return false;
+  }
   state_->CloseAll();
   state_->connection = std::move(connection);
   return true;
@@ -146,13 +174,19 @@ RecordsetHandle CodeDatabase::OpenTable(const Text& statement) {
     }
   }
   if (free_slot == nullptr) return 0;
-  std::unique_ptr<Recordset> recordset = PrepareAndOpen(*state_->connection, statement);
+  std::unique_ptr<Recordset> recordset =
+      PrepareAndOpen(*state_->connection, statement, state_->last_error);
   if (!recordset) return 0;
   state_->serial = (state_->serial + 1) & ((1u << (32 - kSlotBits)) - 1);
   if (state_->serial == 0) state_->serial = 1;
   free_slot->handle = (state_->serial << kSlotBits) | (index + 1);
   free_slot->recordset = std::move(recordset);
   return free_slot->handle;
+}
+
+Text CodeDatabase::LastError() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->last_error;
 }
 
 void CodeDatabase::MoveFirst(RecordsetHandle handle) {

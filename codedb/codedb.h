@@ -50,6 +50,10 @@ class CodeDatabase {
   // 0 closes every open recordset of the connection.
   void CloseTable(RecordsetHandle handle);
 
+  // What the driver said about the latest failure (a failed open, a rejected
+  // statement, an error while reading), in one line; empty before any.
+  Text LastError() const;
+
  private:
   struct State;
   std::unique_ptr<State> state_;

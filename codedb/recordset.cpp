@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codedb/diagnostics.h"
+
 namespace codedb {
 namespace {
 
@@ -127,8 +129,10 @@ FieldValue ZeroOf(Storage storage) {
 
 }  // namespace
 
-std::unique_ptr<Recordset> Recordset::Open(OdbcHandle prepared_statement) {
-  auto recordset = std::unique_ptr<Recordset>(new Recordset(std::move(prepared_statement)));
+std::unique_ptr<Recordset> Recordset::Open(OdbcHandle prepared_statement,
+                                           lookup::Text& last_error) {
+  auto recordset =
+      std::unique_ptr<Recordset>(new Recordset(std::move(prepared_statement), last_error));
   SQLSetStmtAttr(recordset->statement_.get(), SQL_ATTR_ROW_STATUS_PTR, &recordset->row_status_, 0);
   if (!recordset->Execute() || !recordset->ReadColumns()) return nullptr;
   // An error before the first record fails the open; an empty result does not.
@@ -138,7 +142,12 @@ std::unique_ptr<Recordset> Recordset::Open(OdbcHandle prepared_statement) {
   return recordset;
 }
 
-bool Recordset::Execute() { return SQL_SUCCEEDED(SQLExecute(statement_.get())); }
+bool Recordset::Failed() {
+  last_error_ = ReadDiagnostics(SQL_HANDLE_STMT, statement_.get());
+  return false;
+}
+
+bool Recordset::Execute() { return SQL_SUCCEEDED(SQLExecute(statement_.get())) || Failed(); }
 
 void Recordset::MoveFirst() {
   if (at_end_ || on_first_) return;
@@ -157,7 +166,10 @@ Recordset::Fetched Recordset::FetchRecord() {
   for (;;) {
     const SQLRETURN rc = SQLFetch(statement_.get());
     if (rc == SQL_NO_DATA) return Fetched::End;
-    if (!SQL_SUCCEEDED(rc)) return Fetched::Error;
+    if (!SQL_SUCCEEDED(rc)) {
+      Failed();
+      return Fetched::Error;
+    }
     if (row_status_ != SQL_ROW_DELETED) break;
   }
   data_.clear();
@@ -168,7 +180,7 @@ Recordset::Fetched Recordset::FetchRecord() {
 
 bool Recordset::ReadColumns() {
   SQLSMALLINT count = 0;
-  if (!SQL_SUCCEEDED(SQLNumResultCols(statement_.get(), &count))) return false;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(statement_.get(), &count))) return Failed();
   for (SQLSMALLINT number = 1; number <= count; ++number) {
     SQLCHAR name[512] = {};
     SQLSMALLINT name_length = 0;
@@ -178,7 +190,7 @@ bool Recordset::ReadColumns() {
     SQLSMALLINT nullable = 0;
     if (!SQL_SUCCEEDED(SQLDescribeCol(statement_.get(), number, name, sizeof name, &name_length,
                                       &sql_type, &size, &digits, &nullable))) {
-      return false;
+      return Failed();
     }
     const std::size_t length = std::min<std::size_t>(name_length, sizeof name - 1);
     columns_.push_back(
@@ -206,7 +218,7 @@ bool Recordset::ReadCell(SQLUSMALLINT number, Storage storage) {
     SQLLEN indicator = 0;
     if (!SQL_SUCCEEDED(
             SQLGetData(statement, number, fetch.c_type, value, sizeof value, &indicator))) {
-      return false;
+      return Failed();
     }
     is_null = indicator == SQL_NULL_DATA;
     // Some drivers hand over their own narrower form (the mdbtools driver gives a
@@ -222,7 +234,7 @@ bool Recordset::ReadCell(SQLUSMALLINT number, Storage storage) {
       const SQLRETURN rc =
           SQLGetData(statement, number, fetch.c_type, piece, sizeof piece, &indicator);
       if (rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(rc)) return false;
+      if (!SQL_SUCCEEDED(rc)) return Failed();
       if (indicator == SQL_NULL_DATA) {
         is_null = true;
         break;

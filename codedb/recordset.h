@@ -18,8 +18,10 @@ namespace codedb {
 class Recordset {
  public:
   // Runs a prepared statement and positions on its first record. Null when the
-  // driver rejects it or fails before the first record.
-  static std::unique_ptr<Recordset> Open(OdbcHandle prepared_statement);
+  // driver rejects it or fails before the first record. What the driver says
+  // about any failure, now or later, goes to `last_error`, which must outlive
+  // the recordset.
+  static std::unique_ptr<Recordset> Open(OdbcHandle prepared_statement, lookup::Text& last_error);
 
   bool AtEnd() const { return at_end_; }
   // Back on the first record, from any other record (at the end it does
@@ -42,7 +44,8 @@ class Recordset {
     Storage storage = Storage::None;
   };
 
-  explicit Recordset(OdbcHandle statement) : statement_(std::move(statement)) {}
+  Recordset(OdbcHandle statement, lookup::Text& last_error)
+      : statement_(std::move(statement)), last_error_(last_error) {}
 
   bool Execute();
   bool ReadColumns();
@@ -56,8 +59,11 @@ class Recordset {
   bool ReadCellsThrough(std::size_t column);
   bool ReadCell(SQLUSMALLINT number, Storage storage);
   lookup::FieldValue Decode(std::size_t column) const;
+  // Keeps what the driver says about the call that just failed; returns false.
+  bool Failed();
 
   OdbcHandle statement_;
+  lookup::Text& last_error_;
   SQLUSMALLINT row_status_ = SQL_ROW_SUCCESS;  // the driver writes it on every fetch
   std::vector<Column> columns_;
   // The cells read of the current record: cell i spans

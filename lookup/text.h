@@ -15,6 +15,17 @@ using Text = std::string;
 // are two such pairs, so stepping two bytes from a lead byte steps over them too.
 constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
+// The bytes of the character that starts at text[at]: 2 for a double-byte
+// character (a lead byte with a byte after it), else 1.
+constexpr std::size_t CharLengthAt(std::string_view text, std::size_t at) {
+  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
+// Whether the text holds a character that has a case, so that matching it
+// with or without regard to case can differ. Unknown characters count as
+// having one.
+bool HasCasedLetter(std::string_view text);
+
 // Position of the last occurrence of the single-byte character c that is a
 // character of its own (never the trail byte of a double-byte one), or npos.
 std::size_t FindLastSingleByteChar(std::string_view text, char c);

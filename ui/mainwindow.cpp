@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include <cstdio>
 #include <utility>
 
 #include <QCheckBox>
@@ -123,6 +124,9 @@ MainWindow::~MainWindow() { database_->Database()->CloseDatabase(); }
 
 void MainWindow::Created() {
   if (!database_->Database()->OpenAccessFile(database_path_, true, true)) {
+    // For whoever started the program from a terminal: why, before the box.
+    std::fprintf(stderr, "zelvaro: cannot open %s: %s\n", lookup::ToUtf8(database_path_).c_str(),
+                 lookup::ToUtf8(database_->Database()->LastError()).c_str());
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："),
                     QStringLiteral("打开数据库失败！"), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);

@@ -98,7 +98,6 @@ TEST_F(CodeDb, FailuresAnswerZeroOrEmpty) {
   EXPECT_EQ(db_.OpenTable(""), 0u);
   EXPECT_EQ(db_.OpenTable("select * from babm where name1 like '%a"), 0u);
   EXPECT_EQ(db_.OpenTable("select * from nosuchtable"), 0u);
-  EXPECT_EQ(db_.OpenTable("select * from babm where name1 like '%a''b%'"), 0u);
   EXPECT_TRUE(db_.IsEOF(0));
   EXPECT_TRUE(db_.IsEOF(12345));
   EXPECT_EQ(TextOf(db_.ReadColByName(0, "bm")), "");
@@ -107,6 +106,25 @@ TEST_F(CodeDb, FailuresAnswerZeroOrEmpty) {
   db_.CloseTable(12345);
   // The connection is still usable after all of that.
   EXPECT_NE(db_.OpenTable("select * from babm"), 0u);
+}
+
+TEST_F(CodeDb, KeepsWhatTheDriverSaidAboutTheLatestFailure) {
+  EXPECT_EQ(db_.LastError(), "");
+  EXPECT_EQ(db_.OpenTable("select * from nosuchtable"), 0u);
+  const lookup::Text rejected = db_.LastError();
+  EXPECT_NE(rejected, "");
+  EXPECT_EQ(rejected.find('\n'), lookup::Text::npos);  // one line
+  // A success leaves it; the next failure replaces it.
+  EXPECT_NE(db_.OpenTable("select * from babm"), 0u);
+  EXPECT_EQ(db_.LastError(), rejected);
+  EXPECT_FALSE(db_.NewOpenDatabase("ODBC;DBQ=x.mdb;Driver={No Such Driver};", true, true));
+  EXPECT_NE(db_.LastError().find("No Such Driver"), lookup::Text::npos) << db_.LastError();
+}
+
+TEST_F(CodeDb, DoubledQuoteInAPatternIsAccepted) {
+  const RecordsetHandle handle = db_.OpenTable("select * from babm where name1 like '%a''b%'");
+  EXPECT_NE(handle, 0u) << lookup::ToUtf8(db_.LastError());
+  EXPECT_TRUE(db_.IsEOF(handle));
 }
 
 TEST_F(CodeDb, CloseTableZeroClosesEveryRecordset) {
@@ -153,8 +171,11 @@ TEST(CodeDbOpen, MissingFileOrDriverFailsAtOnce) {
   TempDir dir;
   CodeDatabase db;
   EXPECT_FALSE(db.OpenAccessFile(dir.File("db1.mdb"), true, true));
+  // The driver gives no reason for a missing file; the program still says something.
+  EXPECT_NE(db.LastError(), "");
   EXPECT_FALSE(db.NewOpenDatabase("ODBC;DBQ=" + dir.File("db1.mdb") + ";Driver={No Such Driver};",
                                   true, true));
+  EXPECT_NE(db.LastError().find("No Such Driver"), lookup::Text::npos) << db.LastError();
   EXPECT_EQ(db.OpenTable("select * from babm"), 0u);
 }
 

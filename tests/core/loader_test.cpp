@@ -97,39 +97,56 @@ TEST_F(Loader, EmptyTableLeavesTheListEmpty) {
 
 struct SearchCase {
   std::string name;
-  std::string text;
+  std::string text;  // as typed
+  Rows expected;     // what the Access driver lists, in table order
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class Searching : public Loader, public testing::WithParamInterface<SearchCase> {};
 
-TEST_P(Searching, ListsWhatTheDriverReturnsForTheStatement) {
+TEST_P(Searching, ListsWhatTheAccessDriverWould) {
   Open({{T("A01.000"), kNull, T("伤寒"), T("SH")},
         {T("A01.100"), kNull, T("副伤寒甲"), T("FSHJ")},
         {T("A02.000"), T("x001"), T("沙门菌肠炎"), T("SMJCY")},
         {T("B05.900"), kNull, T("麻疹"), T("MZ")},
-        {T("K35.800"), kNull, T("急性阑尾炎"), T("JXLWY")},
+        {T("B24.X00"), kNull, T("HIV病"), T("HIVB")},
+        {T("K50.900"), kNull, T("Crohn's disease"), T("CD")},
+        {T("K50.800"), kNull, T("Crohn病"), T("CB")},
         {T("Z99.000"), kNull, T("100%_[x]"), T("PCT")}});
-  const lookup::Text text = G(GetParam().text);
-  const Rows listed = Search(GetParam().text);
-  // A doubled quote is a syntax error to this driver, so it has no rows to compare.
-  if (GetParam().text.find('\'') == std::string::npos) {
-    EXPECT_EQ(listed, DriverRows(path_, lookup::ToUtf8(lookup::SearchStatement(text, text))));
-  } else {
-    EXPECT_TRUE(listed.empty());
-  }
+  EXPECT_EQ(Search(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Searching,
-                         testing::Values(SearchCase{"EmptyListsAll", ""},
-                                         SearchCase{"CjkFragment", "伤寒"},
-                                         SearchCase{"JxFragment", "SMJ"},
-                                         SearchCase{"NoMatch", "QQQ"}, SearchCase{"Quote", "a'b"},
-                                         SearchCase{"CraftedToWiden", "x%' or '1'='1"},
-                                         SearchCase{"Percent", "%"}, SearchCase{"Underscore", "_"},
-                                         SearchCase{"Brackets", "[x]"}),
-                         [](const auto& info) { return info.param.name; });
+const Rows kShRows{{"A01.000", "伤寒"}, {"A01.100", "副伤寒甲"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Searching,
+    testing::Values(SearchCase{"LowerCaseInitials", "sh", kShRows},
+                    SearchCase{"UpperCaseInitials", "SH", kShRows},
+                    SearchCase{"MixedCaseInitials", "sH", kShRows},
+                    SearchCase{"InitialsOfAJoinedCode", "smj", {{"A02.000x001", "沙门菌肠炎"}}},
+                    SearchCase{"LowerCaseLatinInAName", "hiv", {{"B24.X00", "HIV病"}}},
+                    SearchCase{"LatinFragment",
+                               "crohn",
+                               {{"K50.900", "Crohn's disease"}, {"K50.800", "Crohn病"}}},
+                    SearchCase{"FragmentWithAQuote", "crohn's", {{"K50.900", "Crohn's disease"}}},
+                    SearchCase{"QuoteWithoutMatch", "zz'zz", {}},
+                    SearchCase{"CraftedToWiden", "x%' or '1'='1", {}},
+                    SearchCase{"PlainCjk", "伤寒", kShRows},
+                    SearchCase{"PercentBetweenCjk", "伤%甲", {{"A01.100", "副伤寒甲"}}},
+                    SearchCase{"UnderscoreAfterCjk", "伤_", kShRows},
+                    SearchCase{"UnderscoreBetweenCjk", "副伤_甲", {{"A01.100", "副伤寒甲"}}},
+                    SearchCase{"NoMatch", "QQQ", {}}),
+    [](const auto& info) { return info.param.name; });
+
+// Where the mdbtools driver cannot say what the Access driver would, the list
+// holds more rows, never fewer: its `_` stands for one byte, so two of them
+// before a `%` are met by one CJK character too.
+TEST_F(Loader, UnderscoresOverMatchRatherThanLoseRows) {
+  Open(
+      {{T("A01.000"), kNull, T("伤寒"), T("SH")}, {T("A01.100"), kNull, T("副伤寒甲"), T("FSHJ")}});
+  EXPECT_EQ(Search("伤__"), (Rows{{"A01.000", "伤寒"}, {"A01.100", "副伤寒甲"}}));
+}
 
 TEST_F(Loader, SearchExpectations) {
   Open({{T("A01.000"), kNull, T("伤寒"), T("SH")},

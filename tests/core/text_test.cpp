@@ -114,3 +114,38 @@ TEST(Conversion, MalformedUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CaseCase {
+  std::string utf8;
+  bool cased;
+};
+
+class CasedLetter : public testing::TestWithParam<CaseCase> {};
+
+TEST_P(CasedLetter, IsFoundWhereverCaseCouldMatter) {
+  EXPECT_EQ(lookup::HasCasedLetter(FromUtf8(GetParam().utf8)), GetParam().cased) << GetParam().utf8;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CasedLetter,
+    testing::Values(CaseCase{"", false}, CaseCase{"%伤寒_%", false},
+                    CaseCase{"A01.000 -/()[]'", true}, CaseCase{"0.1-9 %_[]()'", false},
+                    CaseCase{"sh", true}, CaseCase{"伤寒x", true},
+                    CaseCase{"（）【】，。、：", false},  // CJK punctuation, fullwidth forms
+                    CaseCase{"ＨＩＶ", true},             // fullwidth Latin letters
+                    CaseCase{"０１２", false},            // fullwidth digits
+                    CaseCase{"β型", true}, CaseCase{"Ж", true}, CaseCase{"é", true},
+                    CaseCase{"Ⅱ型", true},  // Roman numerals have a lower case
+                    CaseCase{"①②", false}, CaseCase{"ａ", true}, CaseCase{"µ", true},
+                    CaseCase{"𠀀", false}, CaseCase{"ぁア한", false}));
+
+TEST(CharLengthAt, StepsOverDoubleByteCharacters) {
+  const std::string text = "a\xC9\xCB\x81";  // a, 伤, then a lead byte at the very end
+  EXPECT_EQ(lookup::CharLengthAt(text, 0), 1u);
+  EXPECT_EQ(lookup::CharLengthAt(text, 1), 2u);
+  EXPECT_EQ(lookup::CharLengthAt(text, 3), 1u);
+}
+
+}  // namespace

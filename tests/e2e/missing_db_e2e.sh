@@ -23,6 +23,9 @@ pid=$PROGRAM_PID
 find_window "$pid" '信息：' 60 || die "no visible box titled 信息： (stderr: $(cat "$E2E_TMP/zelvaro.err"))"
 box=$FOUND_WINDOW
 pass "box titled 信息： shown"
+# Whoever started it from a terminal has already been told why.
+expect "stderr names the file before the box" "stderr: $(cat "$E2E_TMP/zelvaro.err")" \
+  grep -qF "zelvaro: cannot open $bin/db1.mdb: " "$E2E_TMP/zelvaro.err"
 # The message itself is only in pixels: no X property or key of the box yields it.
 import -window "$box" "$artifacts/missing_db_box.png" 2>/dev/null || note "screenshot failed"
 

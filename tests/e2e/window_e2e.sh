@@ -20,8 +20,10 @@ readonly LIST_FOCUS_XY=(200 150)    # inside the list, row or not
 readonly LIST_TOP=64
 readonly CODE_X=50
 readonly PROBE_X=95                 # right end of the code column, clear of most text
-readonly ENTER_FRAGMENT='伤寒'
-readonly BUTTON_FRAGMENT='GR'       # a jx fragment
+# Typed in lower case, as clerks type initials; the table holds them in upper case.
+readonly ENTER_FRAGMENT='sh'        # initials of 伤寒 among others
+readonly BUTTON_FRAGMENT='hiv'      # part of Latin text in names
+readonly CJK_FRAGMENT='伤寒'        # typed through the input method path
 
 mkdir -p "$artifacts"
 rm -f "$artifacts"/window_*.png
@@ -41,15 +43,8 @@ codes=() names=() jxs=()
 } <"$csv"
 [ "${#codes[@]}" -gt 20 ] || die "too few CSV rows in $csv"
 
-# Rows whose name1 or jx contains a fragment, in table order (as indexes).
+# Rows whose name1 or jx contains a fragment, ignoring case, in table order (as indexes).
 matches() {
-  local i
-  for i in "${!codes[@]}"; do
-    case "${names[i]}|${jxs[i]}" in *"$1"*) echo "$i" ;; esac
-  done
-}
-# Ignoring case must not change the rows, or the driver's LIKE could go either way.
-matches_ignoring_case() {
   local i lower=${1,,}
   for i in "${!codes[@]}"; do
     case "${names[i],,}|${jxs[i],,}" in *"$lower"*) echo "$i" ;; esac
@@ -57,10 +52,12 @@ matches_ignoring_case() {
 }
 mapfile -t enter_rows < <(matches "$ENTER_FRAGMENT")
 mapfile -t button_rows < <(matches "$BUTTON_FRAGMENT")
+mapfile -t cjk_rows < <(matches "$CJK_FRAGMENT")
 [ "${#enter_rows[@]}" -ge 2 ] || die "$ENTER_FRAGMENT matches fewer than 2 CSV rows"
 [ "${#button_rows[@]}" -ge 2 ] || die "$BUTTON_FRAGMENT matches fewer than 2 CSV rows"
-[ "$(matches_ignoring_case "$BUTTON_FRAGMENT")" = "$(printf '%s\n' "${button_rows[@]}")" ] ||
-  die "$BUTTON_FRAGMENT matches other rows when case is ignored; pick another fragment"
+[ "${#cjk_rows[@]}" -ge 2 ] || die "$CJK_FRAGMENT matches fewer than 2 CSV rows"
+[ "${codes[enter_rows[0]]}|${names[enter_rows[0]]}" = "A01.000|伤寒" ] ||
+  die "'$ENTER_FRAGMENT' should find A01.000 伤寒 first in the sample"
 last=$((${#codes[@]} - 1))
 note "CSV: ${#codes[@]} rows; '$ENTER_FRAGMENT' ${#enter_rows[@]}, '$BUTTON_FRAGMENT' ${#button_rows[@]}"
 
@@ -196,6 +193,11 @@ click "${QUERY_BUTTON_XY[@]}" 1
 expect_row "button search '$BUTTON_FRAGMENT', first row" ctrl+Home "${button_rows[0]}" 30
 expect_row "button search '$BUTTON_FRAGMENT', last row" ctrl+End "${button_rows[-1]}" 10
 screenshot after_button_search
+
+type_search "$CJK_FRAGMENT"
+keys Return
+expect_row "Enter search '$CJK_FRAGMENT', first row" ctrl+Home "${cjk_rows[0]}" 30
+expect_row "Enter search '$CJK_FRAGMENT', last row" ctrl+End "${cjk_rows[-1]}" 10
 
 before=$(geometry)
 expect "not kept on top at first" "kept on top before the box was ticked" not_above

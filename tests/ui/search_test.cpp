@@ -100,7 +100,6 @@ void SearchTest::Fire(Trigger trigger) {
 void SearchTest::triggerShowsTheStatementsRows_data() {
   QTest::addColumn<Trigger>("trigger");
   QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("rejected");  // the driver refuses the statement
   const std::pair<const char*, Trigger> triggers[] = {
       {"enter", Trigger::Return},
       {"ctrl+enter", Trigger::CtrlReturn},
@@ -110,19 +109,21 @@ void SearchTest::triggerShowsTheStatementsRows_data() {
       {"repeated enter", Trigger::RepeatedReturn},
       {"button", Trigger::Button},
   };
-  const std::tuple<const char*, QString, bool> texts[] = {
-      {"empty", QString(), false},
-      {"CJK part of a name", QStringLiteral("伤寒"), false},
-      {"part of the initials", QStringLiteral("BXZ"), false},
-      {"no match", QStringLiteral("不存在的病名"), false},
-      {"single quote", QStringLiteral("'"), true},
-      {"percent", QStringLiteral("%"), false},
-      {"underscore", QStringLiteral("_"), false},
-      {"brackets", QStringLiteral("[1]"), false},
+  const std::pair<const char*, QString> texts[] = {
+      {"empty", QString()},
+      {"CJK part of a name", QStringLiteral("伤寒")},
+      {"part of the initials", QStringLiteral("BXZ")},
+      {"initials in lower case", QStringLiteral("bxz")},
+      {"no match", QStringLiteral("不存在的病名")},
+      {"single quote", QStringLiteral("'")},
+      {"quote without match", QStringLiteral("zz'zz")},
+      {"percent", QStringLiteral("%")},
+      {"underscore", QStringLiteral("_")},
+      {"brackets", QStringLiteral("[1]")},
   };
   for (const auto& [trigger_name, trigger] : triggers) {
-    for (const auto& [text_name, text, rejected] : texts) {
-      QTest::addRow("%s / %s", trigger_name, text_name) << trigger << text << rejected;
+    for (const auto& [text_name, text] : texts) {
+      QTest::addRow("%s / %s", trigger_name, text_name) << trigger << text;
     }
   }
 }
@@ -130,16 +131,9 @@ void SearchTest::triggerShowsTheStatementsRows_data() {
 void SearchTest::triggerShowsTheStatementsRows() {
   QFETCH(Trigger, trigger);
   QFETCH(QString, text);
-  QFETCH(bool, rejected);
 
-  const std::optional<uitest::ListRows> driver = uitest::DriverSearchRows(path_, text);
-  uitest::ListRows expected;
-  if (rejected) {
-    QVERIFY(!driver || driver->empty());
-  } else {
-    QVERIFY(driver);
-    expected = *driver;
-  }
+  const std::optional<uitest::ListRows> expected = uitest::DriverSearchRows(path_, text);
+  QVERIFY(expected);
 
   ui::SearchBox* box = window_->SearchBox();
   box->setText(text);
@@ -156,19 +150,8 @@ void SearchTest::triggerShowsTheStatementsRows() {
   }
   QVERIFY(uitest::WaitForIdle(*window_));
   QCOMPARE(Clears(), clears + 1);
-  const auto difference = uitest::Difference(uitest::Listed(*window_), expected);
+  const auto difference = uitest::Difference(uitest::Listed(*window_), *expected);
   QVERIFY2(!difference, qPrintable(difference.value_or(QString())));
-
-  if (rejected) {
-    // And the program goes on searching.
-    box->setText(QStringLiteral("伤寒"));
-    Fire(trigger);
-    QVERIFY(uitest::WaitForIdle(*window_));
-    const auto next = uitest::DriverSearchRows(path_, QStringLiteral("伤寒"));
-    QVERIFY(next && !next->empty());
-    const auto again = uitest::Difference(uitest::Listed(*window_), *next);
-    QVERIFY2(!again, qPrintable(again.value_or(QString())));
-  }
 }
 
 void SearchTest::otherKeysOnlyEdit_data() {

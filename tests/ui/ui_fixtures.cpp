@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "codedb/dialect.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "tests/support/raw_odbc.h"
@@ -121,7 +122,8 @@ std::optional<ListRows> DriverRows(const std::string& path, const lookup::Text& 
 }
 
 std::optional<ListRows> DriverSearchRows(const std::string& path, const QString& text) {
-  return DriverRows(path, lookup::SearchStatement(G(text), G(text)));
+  return DriverRows(path, codedb::AdaptStatement(lookup::SearchStatement(G(text), G(text)),
+                                                 codedb::Dialect::kMdbTools));
 }
 
 ListRows Listed(const ui::ResultModel& model) {

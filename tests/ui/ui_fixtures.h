@@ -45,7 +45,7 @@ std::string WriteBabm(const std::string& path, const std::vector<jet4::Row>& row
 // What the driver itself returns for a statement, as list rows (code = bm + fm).
 // Null when the driver rejects the statement.
 std::optional<ListRows> DriverRows(const std::string& path, const lookup::Text& statement);
-// The same for the search statement the program builds for text.
+// The same for the search statement the program sends this driver for text.
 std::optional<ListRows> DriverSearchRows(const std::string& path, const QString& text);
 
 // What the list shows: the rows the view has been told about.
