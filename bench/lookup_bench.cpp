@@ -16,6 +16,7 @@
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
+#include "lookup/statements.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ int main(int argc, char** argv) {
   const bool load_all_only = std::string(argv[2]) == "--load-all-only";
 
   codedb::CodeDatabase db;
-  if (!db.OpenAccessFile(lookup::FromUtf8(path), true, true)) {
+  if (!db.OpenAccessFile(text::FromUtf8(path), true, true)) {
     std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(),
-                 lookup::ToUtf8(db.LastError()).c_str());
+                 text::ToUtf8(db.LastError()).c_str());
     return 1;
   }
   lookup::ResultStore store;
@@ -89,10 +90,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   Compare(
-      "load-all", bare, lookup::ToUtf8(lookup::LoadAllStatement()),
+      "load-all", bare, text::ToUtf8(lookup::LoadAllStatement()),
       [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows);
   for (int i = 2; i < argc; ++i) {
-    const lookup::Text search_text = lookup::FromUtf8(argv[i]);
+    const text::Text search_text = text::FromUtf8(argv[i]);
     // The bare loop runs what the program sends this driver, not what it writes.
     const std::string sent = bench::SentSearchStatementUtf8(search_text);
     std::printf("search %s: %s\n", argv[i], sent.c_str());

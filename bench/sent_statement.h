@@ -4,12 +4,12 @@
 #include <string>
 
 #include "codedb/dialect.h"
-#include "lookup/loader.h"
+#include "lookup/statements.h"
 
 namespace bench {
 
-inline std::string SentSearchStatementUtf8(const lookup::Text& text) {
-  return lookup::ToUtf8(
+inline std::string SentSearchStatementUtf8(const text::Text& text) {
+  return text::ToUtf8(
       codedb::AdaptStatement(lookup::SearchStatement(text, text), codedb::Dialect::kMdbTools));
 }
 

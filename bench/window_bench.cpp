@@ -36,7 +36,8 @@
 #include "bench/bare_odbc.h"
 #include "bench/sent_statement.h"
 #include "lookup/loader.h"
-#include "lookup/text.h"
+#include "lookup/statements.h"
+#include "text/text.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
 #include "ui/runtime_error_box.h"
@@ -76,15 +77,14 @@ std::optional<double> WarmBareLoadAll(const std::string& path, int repeats) {
   std::vector<double> times;
   for (int i = 0; i < repeats; ++i) {
     const std::int64_t start = NowNs();
-    if (!bare.Fetch(lookup::ToUtf8(lookup::LoadAllStatement()))) return std::nullopt;
+    if (!bare.Fetch(text::ToUtf8(lookup::LoadAllStatement()))) return std::nullopt;
     times.push_back((NowNs() - start) / 1e9);
   }
   return Median(times);
 }
 
 // A search as the window does it: on a connection that is already open.
-std::optional<BareTiming> BareSearch(const std::string& path, const lookup::Text& text,
-                                     int repeats) {
+std::optional<BareTiming> BareSearch(const std::string& path, const text::Text& text, int repeats) {
   bench::BareOdbc bare;
   if (!bare.Connect(path)) return std::nullopt;
   const std::string statement = bench::SentSearchStatementUtf8(text);
@@ -176,7 +176,7 @@ struct ChildArgs {
   bool load_only = false;
   std::string path;
   std::size_t load_rows = 0;
-  lookup::Text search_text;
+  text::Text search_text;
   std::size_t search_rows = 0;
 };
 
@@ -247,7 +247,7 @@ class ChildDriver : public QObject {
   }
 
   void StartEnter() {
-    window_->SearchBox()->setText(QString::fromUtf8(lookup::ToUtf8(args_.search_text)));
+    window_->SearchBox()->setText(QString::fromUtf8(text::ToUtf8(args_.search_text)));
     phase_ = Phase::Enter;
     reset_seen_ = false;
     phase_start_ = NowNs();
@@ -302,7 +302,7 @@ int RunBareChild(const std::string& path, int cpu) {
   const std::int64_t start = NowNs();
   bench::BareOdbc bare;
   if (!bare.Connect(path)) return 1;
-  const auto rows = bare.Fetch(lookup::ToUtf8(lookup::LoadAllStatement()));
+  const auto rows = bare.Fetch(text::ToUtf8(lookup::LoadAllStatement()));
   if (!rows) return 1;
   std::printf("bare_ns %lld\nrows %zu\n", static_cast<long long>(NowNs() - start), *rows);
   return 0;
@@ -315,12 +315,12 @@ int RunChild(char* program, const ChildArgs& args) {
   int qt_argc = 1;
   char* qt_argv[] = {program, nullptr};
   // As the program does it.
-  ui::StartWorker(lookup::PrepareConversion);
+  ui::StartWorker(text::PrepareConversion);
   QApplication app(qt_argc, qt_argv);
   ui::InstallRuntimeErrorBox();
 
   // Never deleted, like the program's: the process ends without tearing down.
-  auto* window = new ui::MainWindow(lookup::FromUtf8(args.path));
+  auto* window = new ui::MainWindow(text::FromUtf8(args.path));
   auto* meter = new StallMeter;
   auto* shown = new ShowWatcher(window, meter);
   app.installEventFilter(shown);
@@ -460,7 +460,7 @@ int RunParent(int argc, char** argv) {
   if (positional.size() < 2 || positional.size() > 3) return Usage(argv[0]);
   const std::string table = positional[0];
   const std::string search_utf8 = positional[1];
-  const lookup::Text search_text = lookup::FromUtf8(search_utf8);
+  const text::Text search_text = text::FromUtf8(search_utf8);
 
   const auto bare_load = BareLoadAll(table, 5);
   const auto warm_load = WarmBareLoadAll(table, 5);
@@ -567,7 +567,7 @@ int main(int argc, char** argv) {
     args.load_rows = std::strtoull(argv[4], nullptr, 10);
     if (!args.load_only) {
       if (argc < 7) return Usage(argv[0]);
-      args.search_text = lookup::FromUtf8(argv[5]);
+      args.search_text = text::FromUtf8(argv[5]);
       args.search_rows = std::strtoull(argv[6], nullptr, 10);
     }
     return RunChild(argv[0], args);

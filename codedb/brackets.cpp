@@ -2,24 +2,24 @@
 
 namespace codedb {
 
-lookup::Text TranslateBrackets(const lookup::Text& statement, char identifier_quote) {
-  lookup::Text out;
+text::Text TranslateBrackets(const text::Text& statement, char identifier_quote) {
+  text::Text out;
   out.reserve(statement.size());
   bool in_literal = false;
-  for (std::size_t i = 0; i < statement.size(); ++i) {
-    const char c = statement[i];
+  for (std::size_t i = 0, length = 0; i < statement.size(); i += length) {
     // A bracket byte can be the trail byte of a double-byte character.
-    if (lookup::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < statement.size()) {
+    length = text::CharLengthAt(statement, i);
+    const char c = statement[i];
+    if (length == 2) {
+      out.append(statement, i, 2);
+    } else if (c == '\'') {
+      in_literal = !in_literal;
       out += c;
-      out += statement[++i];
-      continue;
-    }
-    if (c == '\'') in_literal = !in_literal;
-    if (in_literal || (c != '[' && c != ']')) {
+    } else if (in_literal || (c != '[' && c != ']')) {
       out += c;
     } else if (i + 1 < statement.size() && statement[i + 1] == c) {
       out += c;
-      ++i;
+      length = 2;  // the doubled bracket
     } else {
       out += identifier_quote;
     }

@@ -60,7 +60,7 @@ std::unique_ptr<Connection> Connect(const Text& connection_string, bool read_onl
   }
   // The driver speaks UTF-8. Without a window there is nothing to prompt in,
   // so a missing file or driver fails at once either way.
-  std::string utf8 = lookup::ToUtf8(connection_string);
+  std::string utf8 = text::ToUtf8(connection_string);
   const SQLRETURN rc = SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()),
                                         static_cast<SQLSMALLINT>(utf8.size()), nullptr, 0, nullptr,
                                         no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
@@ -89,7 +89,7 @@ std::unique_ptr<Recordset> PrepareAndOpen(const Connection& connection, const Te
   RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);
   RequestStatementAttribute(statement.get(), SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY);
   RequestStatementAttribute(statement.get(), SQL_ATTR_QUERY_TIMEOUT, kStatementTimeoutSeconds);
-  std::string utf8 = lookup::ToUtf8(TranslateBrackets(
+  std::string utf8 = text::ToUtf8(TranslateBrackets(
       AdaptStatement(statement_text, connection.dialect), connection.identifier_quote));
   if (!SQL_SUCCEEDED(SQLPrepare(statement.get(), reinterpret_cast<SQLCHAR*>(utf8.data()),
                                 static_cast<SQLINTEGER>(utf8.size())))) {

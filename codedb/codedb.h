@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "lookup/field_value.h"
-#include "lookup/text.h"
+#include "codedb/field_value.h"
+#include "text/text.h"
 
 namespace codedb {
 
-using lookup::FieldValue;
-using lookup::Text;
+using text::Text;
 
 // Names an open recordset; 0 means none.
 using RecordsetHandle = std::uint32_t;

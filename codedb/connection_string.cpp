@@ -4,7 +4,7 @@ namespace codedb {
 
 Text AccessConnectionString(const Text& path) {
   Text connection = "ODBC;DBQ=" + path;
-  const std::size_t last_backslash = lookup::FindLastSingleByteChar(path, '\\');
+  const std::size_t last_backslash = text::FindLastSingleByteChar(path, '\\');
   if (last_backslash != std::string_view::npos) {
     connection += ";DefaultDir=" + path.substr(0, last_backslash);
   }

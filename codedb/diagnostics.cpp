@@ -6,7 +6,7 @@
 
 namespace codedb {
 
-lookup::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
+text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
   std::string utf8;
   // Records are read once each: some drivers misbehave when asked again.
   for (SQLSMALLINT record = 1;; ++record) {
@@ -28,7 +28,7 @@ lookup::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   while (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
-  return lookup::FromUtf8(utf8);
+  return text::FromUtf8(utf8);
 }
 
 }  // namespace codedb

@@ -2,12 +2,12 @@
 // The driver's own account of a failed call.
 #include <sql.h>
 
-#include "lookup/text.h"
+#include "text/text.h"
 
 namespace codedb {
 
 // Every diagnostic record of the handle, read once, as "[SQLSTATE] message"
 // joined by "; ". Empty when the driver left none.
-lookup::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle);
+text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle);
 
 }  // namespace codedb

@@ -24,7 +24,7 @@ bool EqualsIgnoringAsciiCase(std::string_view word, std::string_view lower) {
 // The end of the quoted literal that starts at `open` (one past its closing
 // quote), or npos when it is not closed. A doubled quote inside is part of it.
 std::size_t LiteralEnd(std::string_view statement, std::size_t open) {
-  for (std::size_t i = open + 1; i < statement.size(); i += lookup::CharLengthAt(statement, i)) {
+  for (std::size_t i = open + 1; i < statement.size(); i += text::CharLengthAt(statement, i)) {
     if (statement[i] != '\'') continue;
     if (i + 1 < statement.size() && statement[i + 1] == '\'') {
       ++i;  // the second quote of a pair
@@ -40,7 +40,7 @@ Text MdbToolsPattern(std::string_view pattern) {
   Text out;
   out.reserve(pattern.size() + 4);
   for (std::size_t i = 0; i < pattern.size();) {
-    const std::size_t length = lookup::CharLengthAt(pattern, i);
+    const std::size_t length = text::CharLengthAt(pattern, i);
     const char c = pattern[i];
     if (length == 1 && c == '\'') {
       out += '_';  // the first of a doubled quote; the second is skipped
@@ -71,7 +71,7 @@ Text AdaptToMdbTools(std::string_view statement) {
       continue;
     }
     if (!IsWordByte(c)) {
-      const std::size_t length = lookup::CharLengthAt(statement, i);
+      const std::size_t length = text::CharLengthAt(statement, i);
       out.append(statement.substr(i, length));
       i += length;
       continue;
@@ -90,7 +90,7 @@ Text AdaptToMdbTools(std::string_view statement) {
       continue;
     }
     const std::string_view pattern = statement.substr(open + 1, end - open - 2);
-    out += lookup::HasCasedLetter(pattern) ? "ilike" : word;
+    out += text::HasCasedLetter(pattern) ? "ilike" : word;
     out.append(statement.substr(word_end, open - word_end));
     out += '\'';
     out += MdbToolsPattern(pattern);

@@ -4,11 +4,11 @@
 // prepared, so every driver lists the rows the Access driver would.
 #include <string_view>
 
-#include "lookup/text.h"
+#include "text/text.h"
 
 namespace codedb {
 
-using lookup::Text;
+using text::Text;
 
 enum class Dialect {
   kAccess,    // the Access driver itself, and any driver not known to differ

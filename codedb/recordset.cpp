@@ -10,7 +10,6 @@
 namespace codedb {
 namespace {
 
-using lookup::FieldValue;
 using Storage = Recordset::Storage;
 
 Storage StorageFor(SQLSMALLINT sql_type) {
@@ -96,7 +95,7 @@ T Load(const char* bytes) {
 }
 
 // Date-times outside 1 January 100 .. 31 December 9999 are held at those bounds.
-lookup::DateTime ClampedDateTime(const SQL_TIMESTAMP_STRUCT& ts) {
+codedb::DateTime ClampedDateTime(const SQL_TIMESTAMP_STRUCT& ts) {
   if (ts.year < 100) return {100, 1, 1, 0, 0, 0};
   if (ts.year > 9999) return {9999, 12, 31, 23, 59, 59};
   return {ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second};
@@ -117,20 +116,19 @@ FieldValue ZeroOf(Storage storage) {
     case Storage::Double:
       return 0.0;
     case Storage::DateTime:
-      return lookup::DateTime{};
+      return codedb::DateTime{};
     case Storage::Bytes:
-      return lookup::Bytes{};
+      return codedb::Bytes{};
     case Storage::Text:
     case Storage::None:
       break;
   }
-  return lookup::Text{};
+  return text::Text{};
 }
 
 }  // namespace
 
-std::unique_ptr<Recordset> Recordset::Open(OdbcHandle prepared_statement,
-                                           lookup::Text& last_error) {
+std::unique_ptr<Recordset> Recordset::Open(OdbcHandle prepared_statement, text::Text& last_error) {
   auto recordset =
       std::unique_ptr<Recordset>(new Recordset(std::move(prepared_statement), last_error));
   SQLSetStmtAttr(recordset->statement_.get(), SQL_ATTR_ROW_STATUS_PTR, &recordset->row_status_, 0);
@@ -194,7 +192,7 @@ bool Recordset::ReadColumns() {
     }
     const std::size_t length = std::min<std::size_t>(name_length, sizeof name - 1);
     columns_.push_back(
-        {lookup::FromUtf8({reinterpret_cast<const char*>(name), length}), StorageFor(sql_type)});
+        {text::FromUtf8({reinterpret_cast<const char*>(name), length}), StorageFor(sql_type)});
   }
   return true;
 }
@@ -249,15 +247,15 @@ bool Recordset::ReadCell(SQLUSMALLINT number, Storage storage) {
   return true;
 }
 
-FieldValue Recordset::Read(const lookup::Text& column_name) {
-  if (AtEnd()) return lookup::Text{};
+FieldValue Recordset::Read(const text::Text& column_name) {
+  if (AtEnd()) return text::Text{};
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (columns_[i].name != column_name) continue;
     if (ReadCellsThrough(i)) return Decode(i);
     at_end_ = true;
-    return lookup::Text{};
+    return text::Text{};
   }
-  return lookup::Text{};
+  return text::Text{};
 }
 
 FieldValue Recordset::Decode(std::size_t column) const {
@@ -283,13 +281,13 @@ FieldValue Recordset::Decode(std::size_t column) const {
     case Storage::DateTime:
       return ClampedDateTime(Load<SQL_TIMESTAMP_STRUCT>(bytes));
     case Storage::Text:
-      return lookup::FromUtf8({bytes, length});
+      return text::FromUtf8({bytes, length});
     case Storage::Bytes:
-      return lookup::Bytes(bytes, bytes + length);
+      return codedb::Bytes(bytes, bytes + length);
     case Storage::None:
       break;
   }
-  return lookup::Text{};
+  return text::Text{};
 }
 
 }  // namespace codedb

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "codedb/field_value.h"
 #include "codedb/odbc_handle.h"
-#include "lookup/field_value.h"
 
 namespace codedb {
 
@@ -21,7 +21,7 @@ class Recordset {
   // driver rejects it or fails before the first record. What the driver says
   // about any failure, now or later, goes to `last_error`, which must outlive
   // the recordset.
-  static std::unique_ptr<Recordset> Open(OdbcHandle prepared_statement, lookup::Text& last_error);
+  static std::unique_ptr<Recordset> Open(OdbcHandle prepared_statement, text::Text& last_error);
 
   bool AtEnd() const { return at_end_; }
   // Back on the first record, from any other record (at the end it does
@@ -33,18 +33,18 @@ class Recordset {
   // The current record's value of the first column of that name (exact bytes);
   // empty text when there is no such column. A driver error reading it ends
   // the recordset, and the value is empty text.
-  lookup::FieldValue Read(const lookup::Text& column_name);
+  codedb::FieldValue Read(const text::Text& column_name);
 
   // How a column's values are fetched and stored; follows its SQL type.
   enum class Storage { Bool, Byte, Short, Int, Float, Double, DateTime, Text, Bytes, None };
 
  private:
   struct Column {
-    lookup::Text name;
+    text::Text name;
     Storage storage = Storage::None;
   };
 
-  Recordset(OdbcHandle statement, lookup::Text& last_error)
+  Recordset(OdbcHandle statement, text::Text& last_error)
       : statement_(std::move(statement)), last_error_(last_error) {}
 
   bool Execute();
@@ -58,12 +58,12 @@ class Recordset {
   // for are never fetched.
   bool ReadCellsThrough(std::size_t column);
   bool ReadCell(SQLUSMALLINT number, Storage storage);
-  lookup::FieldValue Decode(std::size_t column) const;
+  codedb::FieldValue Decode(std::size_t column) const;
   // Keeps what the driver says about the call that just failed; returns false.
   bool Failed();
 
   OdbcHandle statement_;
-  lookup::Text& last_error_;
+  text::Text& last_error_;
   SQLUSMALLINT row_status_ = SQL_ROW_SUCCESS;  // the driver writes it on every fetch
   std::vector<Column> columns_;
   // The cells read of the current record: cell i spans

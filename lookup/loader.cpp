@@ -1,5 +1,8 @@
 #include "lookup/loader.h"
 
+#include "lookup/row_rule.h"
+#include "lookup/statements.h"
+
 namespace lookup {
 namespace {
 
@@ -32,6 +35,8 @@ void LoadAll(codedb::CodeDatabase& db, ResultSink& sink) {
 
 void Search(codedb::CodeDatabase& db, ResultSink& sink, SearchTextSource& search_text) {
   sink.Clear();
+  // Read for each of the statement's two places, like the box it stands for;
+  // a run started with Enter holds the window's thread, so both reads agree.
   const Text first = search_text.SearchText();
   const Text second = search_text.SearchText();
   const codedb::RecordsetHandle handle = db.OpenTable(SearchStatement(first, second));

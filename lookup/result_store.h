@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
-#include "lookup/loader.h"
 #include "lookup/packed_rows.h"
+#include "lookup/result_sink.h"
 
 namespace lookup {
 

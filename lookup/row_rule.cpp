@@ -1,10 +1,13 @@
-#include <type_traits>
-#include <variant>
+#include "lookup/row_rule.h"
 
-#include "lookup/loader.h"
+#include <utility>
+#include <variant>
 
 namespace lookup {
 namespace {
+
+using codedb::FieldKind;
+using codedb::FieldValue;
 
 // Where in the row rule a stop happened: the second figure of the error box.
 enum Place { kReadFm = 1, kJoinCode = 3, kReadBm = 4, kReadName = 5 };
@@ -18,45 +21,19 @@ Text TakeText(FieldValue&& value, Routine routine, Place place) {
   return std::get<Text>(std::move(value));
 }
 
-bool IsNumeric(FieldKind kind) {
-  return kind == FieldKind::Byte || kind == FieldKind::Short || kind == FieldKind::Int ||
-         kind == FieldKind::Float || kind == FieldKind::Double;
-}
-
-double Widen(const FieldValue& value) {
-  return std::visit(
-      [](const auto& v) -> double {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) {
-          return static_cast<double>(v);
-        } else {
-          return 0.0;
-        }
-      },
-      value);
-}
-
-// The generic addition of two field values: texts and byte arrays join,
-// numbers add as doubles; any other pairing stops the program.
-FieldValue Add(const FieldValue& a, const FieldValue& b, Routine routine) {
-  const FieldKind kind_a = Kind(a);
-  const FieldKind kind_b = Kind(b);
-  if (kind_a == FieldKind::Text) {
-    if (kind_b != FieldKind::Text) Stop(kTypeMismatch, routine, kJoinCode);
-    return std::get<Text>(a) + std::get<Text>(b);
+// bm + fm, with fm already known to be text. The general addition also joins
+// byte arrays and adds numbers, but neither can take a text as its second
+// part, so only text joins here: a byte array stops as a mismatch, anything
+// else as a missing number.
+Text JoinCode(FieldValue&& bm, FieldValue&& fm, Routine routine) {
+  switch (Kind(bm)) {
+    case FieldKind::Text:
+      return std::get<Text>(std::move(bm)) + TakeText(std::move(fm), routine, kJoinCode);
+    case FieldKind::Bytes:
+      Stop(kTypeMismatch, routine, kJoinCode);
+    default:
+      Stop(kNumericExpected, routine, kJoinCode);
   }
-  if (kind_a == FieldKind::Bytes) {
-    if (kind_b != FieldKind::Bytes) Stop(kTypeMismatch, routine, kJoinCode);
-    Bytes joined = std::get<Bytes>(a);
-    const Bytes& tail = std::get<Bytes>(b);
-    joined.insert(joined.end(), tail.begin(), tail.end());
-    return joined;
-  }
-  if (IsNumeric(kind_a)) {
-    if (!IsNumeric(kind_b)) Stop(kNumericExpected, routine, kJoinCode);
-    return Widen(a) + Widen(b);
-  }
-  Stop(kNumericExpected, routine, kJoinCode);
 }
 
 }  // namespace
@@ -65,9 +42,9 @@ Text ReadDisplayCode(codedb::CodeDatabase& db, codedb::RecordsetHandle handle, R
   if (TakeText(db.ReadColByName(handle, "fm"), routine, kReadFm).empty()) {
     return TakeText(db.ReadColByName(handle, "bm"), routine, kReadBm);
   }
-  const FieldValue bm = db.ReadColByName(handle, "bm");
-  const FieldValue fm = db.ReadColByName(handle, "fm");
-  return TakeText(Add(bm, fm, routine), routine, kJoinCode);
+  FieldValue bm = db.ReadColByName(handle, "bm");
+  FieldValue fm = db.ReadColByName(handle, "fm");
+  return JoinCode(std::move(bm), std::move(fm), routine);
 }
 
 Text ReadName(codedb::CodeDatabase& db, codedb::RecordsetHandle handle, Routine routine) {

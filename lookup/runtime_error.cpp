@@ -13,9 +13,9 @@ namespace {
 Text MessageFor(int number) {
   switch (number) {
     case kTypeMismatch:
-      return FromUtf8("数据或数组类型不匹配");
+      return text::FromUtf8("数据或数组类型不匹配");
     case kNumericExpected:
-      return FromUtf8("未得到所需要的数值型数据");
+      return text::FromUtf8("未得到所需要的数值型数据");
     default:
       return {};
   }
@@ -25,7 +25,7 @@ std::mutex handler_mutex;
 RuntimeErrorHandler installed_handler;
 
 void DefaultHandler(const RuntimeError& error) {
-  const std::string text = ToUtf8(RuntimeErrorBoxText(error));
+  const std::string text = text::ToUtf8(RuntimeErrorBoxText(error));
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
 }
@@ -38,8 +38,8 @@ RuntimeError MakeRuntimeError(int number, Routine routine, int place) {
 
 Text RuntimeErrorBoxText(const RuntimeError& error) {
   const Text crlf = "\r\n";
-  return FromUtf8("运行时出错!") + crlf + crlf + FromUtf8("错误代码：") +
-         std::to_string(error.number) + crlf + crlf + FromUtf8("错误信息：") + error.message +
+  return text::FromUtf8("运行时出错!") + crlf + crlf + text::FromUtf8("错误代码：") +
+         std::to_string(error.number) + crlf + crlf + text::FromUtf8("错误信息：") + error.message +
          crlf + crlf + std::to_string(static_cast<int>(error.routine)) + ", " +
          std::to_string(error.place);
 }

@@ -3,9 +3,11 @@
 // hold the kind of value the row rule needs.
 #include <functional>
 
-#include "lookup/text.h"
+#include "text/text.h"
 
 namespace lookup {
+
+using text::Text;
 
 // Which loader routine stopped; its number is the first figure of the box's last line.
 enum class Routine { LoadAll = 1, Search = 2 };

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "lookup/loader.h"
+#include "lookup/statements.h"
 
 namespace lookup {
 namespace {
@@ -9,13 +9,10 @@ namespace {
 Text QuoteLiteralText(std::string_view text) {
   Text quoted;
   quoted.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    quoted += text[i];
-    if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-      quoted += text[++i];
-    } else if (text[i] == '\'') {
-      quoted += '\'';
-    }
+  for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
+    length = text::CharLengthAt(text, i);
+    quoted.append(text.substr(i, length));
+    if (length == 1 && text[i] == '\'') quoted += '\'';
   }
   return quoted;
 }

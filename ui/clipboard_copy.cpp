@@ -6,8 +6,8 @@
 
 namespace ui {
 
-void CopyToClipboard(const lookup::Text& text) {
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(lookup::ToUtf8(text)));
+void CopyToClipboard(const text::Text& text) {
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(text::ToUtf8(text)));
 }
 
 }  // namespace ui

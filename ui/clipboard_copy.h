@@ -1,10 +1,10 @@
 #pragma once
 // Putting a cell of the result list on the clipboard.
-#include "lookup/text.h"
+#include "text/text.h"
 
 namespace ui {
 
 // Replaces the clipboard's whole content with text (the empty text empties it).
-void CopyToClipboard(const lookup::Text& text);
+void CopyToClipboard(const text::Text& text);
 
 }  // namespace ui

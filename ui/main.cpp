@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QDir>
 
-#include "lookup/text.h"
+#include "text/text.h"
 #include "ui/mainwindow.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
@@ -13,7 +13,7 @@
 
 int main(int, char** argv) {
   // On another core while the toolkit starts, ready before the first rows arrive.
-  ui::StartWorker(lookup::PrepareConversion);
+  ui::StartWorker(text::PrepareConversion);
 
   // The program takes no arguments, so none are passed on to Qt either.
   int qt_argc = 1;
@@ -24,8 +24,8 @@ int main(int, char** argv) {
   QDir::setCurrent(program_dir);
   ui::InstallRuntimeErrorBox();
 
-  const lookup::Text path =
-      lookup::FromUtf8((program_dir + QStringLiteral("/db1.mdb")).toUtf8().toStdString());
+  const text::Text path =
+      text::FromUtf8((program_dir + QStringLiteral("/db1.mdb")).toUtf8().toStdString());
   // Never deleted: the process ends below without tearing anything down.
   auto* window = new ui::MainWindow(path);
   window->Created();

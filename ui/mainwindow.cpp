@@ -39,9 +39,7 @@ constexpr int kFirstFrameWaitMs = 1000;
 class SearchBoxText final : public lookup::SearchTextSource {
  public:
   explicit SearchBoxText(const QLineEdit& box) : box_(box) {}
-  lookup::Text SearchText() override {
-    return lookup::FromUtf8(box_.text().toUtf8().toStdString());
-  }
+  text::Text SearchText() override { return text::FromUtf8(box_.text().toUtf8().toStdString()); }
 
  private:
   const QLineEdit& box_;
@@ -56,7 +54,7 @@ struct WorkerRun {
 
 }  // namespace
 
-MainWindow::MainWindow(lookup::Text database_path)
+MainWindow::MainWindow(text::Text database_path)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
@@ -125,8 +123,8 @@ MainWindow::~MainWindow() { database_->Database()->CloseDatabase(); }
 void MainWindow::Created() {
   if (!database_->Database()->OpenAccessFile(database_path_, true, true)) {
     // For whoever started the program from a terminal: why, before the box.
-    std::fprintf(stderr, "zelvaro: cannot open %s: %s\n", lookup::ToUtf8(database_path_).c_str(),
-                 lookup::ToUtf8(database_->Database()->LastError()).c_str());
+    std::fprintf(stderr, "zelvaro: cannot open %s: %s\n", text::ToUtf8(database_path_).c_str(),
+                 text::ToUtf8(database_->Database()->LastError()).c_str());
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："),
                     QStringLiteral("打开数据库失败！"), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
@@ -169,7 +167,7 @@ void MainWindow::SearchKeyDown(int key, Qt::KeyboardModifiers) {
 }
 
 void MainWindow::QueryClicked() {
-  lookup::Text text = lookup::FromUtf8(search_box_->text().toUtf8().toStdString());
+  text::Text text = text::FromUtf8(search_box_->text().toUtf8().toStdString());
   StartWorkerRun([text = std::move(text)](codedb::CodeDatabase& db, lookup::ResultSink& sink) {
     lookup::FixedSearchText source(text);
     lookup::Search(db, sink, source);
@@ -178,7 +176,7 @@ void MainWindow::QueryClicked() {
 
 void MainWindow::CopySelectedCell(int column) {
   const std::optional<int> row = result_list_->SelectedRow();
-  CopyToClipboard(row ? model_->CellText(*row, column) : lookup::Text());
+  CopyToClipboard(row ? model_->CellText(*row, column) : text::Text());
 }
 
 void MainWindow::StartWorkerRun(Routine routine) {

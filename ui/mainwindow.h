@@ -9,7 +9,7 @@
 
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
-#include "lookup/text.h"
+#include "text/text.h"
 
 class QCheckBox;
 class QPushButton;
@@ -29,7 +29,7 @@ class MainWindow : public QWidget {
   static constexpr int kClientHeight = 272;
 
   // Builds the window and its controls, hidden, placed in the middle of the screen.
-  explicit MainWindow(lookup::Text database_path);
+  explicit MainWindow(text::Text database_path);
   ~MainWindow() override;
 
   // The "created" step: opens the code database, telling the user and closing
@@ -58,7 +58,7 @@ class MainWindow : public QWidget {
   void CopySelectedCell(int column);
   void StartWorkerRun(Routine routine);
 
-  lookup::Text database_path_;
+  text::Text database_path_;
   std::shared_ptr<std::atomic<int>> running_workers_;
   QCheckBox* keep_on_top_ = nullptr;
   DatabaseComponent* database_ = nullptr;

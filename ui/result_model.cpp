@@ -20,7 +20,7 @@ constexpr qint64 kFastSyncNs = 4'000'000;
 // As an int: the views read alignment roles with toInt().
 constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
 
-QString ToQString(const lookup::Text& text) { return QString::fromUtf8(lookup::ToUtf8(text)); }
+QString ToQString(const text::Text& text) { return QString::fromUtf8(text::ToUtf8(text)); }
 
 }  // namespace
 
@@ -120,7 +120,7 @@ bool ResultModel::UpToDate() const {
   return told_clears_ == store_->ClearCount() && told_rows_ == store_->RowCount();
 }
 
-lookup::Text ResultModel::CellText(int row, int column) const {
+text::Text ResultModel::CellText(int row, int column) const {
   if (row < 0 || static_cast<std::size_t>(row) >= told_rows_) return {};
   return store_->Cell(static_cast<std::size_t>(row), column);
 }

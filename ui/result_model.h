@@ -29,7 +29,7 @@ class ResultModel : public QAbstractTableModel {
 
   const std::shared_ptr<lookup::ResultStore>& Store() const { return store_; }
   // The text of a cell the view has been told about; empty for any other.
-  lookup::Text CellText(int row, int column) const;
+  text::Text CellText(int row, int column) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

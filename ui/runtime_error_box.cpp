@@ -61,7 +61,7 @@ std::thread::id window_thread;
 }  // namespace
 
 void ShowRuntimeErrorBox(const lookup::RuntimeError& error) {
-  QString text = QString::fromUtf8(lookup::ToUtf8(lookup::RuntimeErrorBoxText(error)));
+  QString text = QString::fromUtf8(text::ToUtf8(lookup::RuntimeErrorBoxText(error)));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok);
   box.exec();

@@ -11,16 +11,14 @@
 namespace {
 
 using codedb::CodeDatabase;
+using codedb::FieldKind;
+using codedb::FieldValue;
 using codedb::RecordsetHandle;
 using fixtures::G;
 using fixtures::kNull;
 using fixtures::T;
-using lookup::FieldKind;
-using lookup::FieldValue;
 
-std::string TextOf(const FieldValue& value) {
-  return lookup::ToUtf8(std::get<lookup::Text>(value));
-}
+std::string TextOf(const FieldValue& value) { return text::ToUtf8(std::get<text::Text>(value)); }
 
 class CodeDb : public testing::Test {
  protected:
@@ -111,19 +109,19 @@ TEST_F(CodeDb, FailuresAnswerZeroOrEmpty) {
 TEST_F(CodeDb, KeepsWhatTheDriverSaidAboutTheLatestFailure) {
   EXPECT_EQ(db_.LastError(), "");
   EXPECT_EQ(db_.OpenTable("select * from nosuchtable"), 0u);
-  const lookup::Text rejected = db_.LastError();
+  const text::Text rejected = db_.LastError();
   EXPECT_NE(rejected, "");
-  EXPECT_EQ(rejected.find('\n'), lookup::Text::npos);  // one line
+  EXPECT_EQ(rejected.find('\n'), text::Text::npos);  // one line
   // A success leaves it; the next failure replaces it.
   EXPECT_NE(db_.OpenTable("select * from babm"), 0u);
   EXPECT_EQ(db_.LastError(), rejected);
   EXPECT_FALSE(db_.NewOpenDatabase("ODBC;DBQ=x.mdb;Driver={No Such Driver};", true, true));
-  EXPECT_NE(db_.LastError().find("No Such Driver"), lookup::Text::npos) << db_.LastError();
+  EXPECT_NE(db_.LastError().find("No Such Driver"), text::Text::npos) << db_.LastError();
 }
 
 TEST_F(CodeDb, DoubledQuoteInAPatternIsAccepted) {
   const RecordsetHandle handle = db_.OpenTable("select * from babm where name1 like '%a''b%'");
-  EXPECT_NE(handle, 0u) << lookup::ToUtf8(db_.LastError());
+  EXPECT_NE(handle, 0u) << text::ToUtf8(db_.LastError());
   EXPECT_TRUE(db_.IsEOF(handle));
 }
 
@@ -175,7 +173,7 @@ TEST(CodeDbOpen, MissingFileOrDriverFailsAtOnce) {
   EXPECT_NE(db.LastError(), "");
   EXPECT_FALSE(db.NewOpenDatabase("ODBC;DBQ=" + dir.File("db1.mdb") + ";Driver={No Such Driver};",
                                   true, true));
-  EXPECT_NE(db.LastError().find("No Such Driver"), lookup::Text::npos) << db.LastError();
+  EXPECT_NE(db.LastError().find("No Such Driver"), text::Text::npos) << db.LastError();
   EXPECT_EQ(db.OpenTable("select * from babm"), 0u);
 }
 
@@ -242,13 +240,13 @@ const std::string kMemo = [] {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColumnKinds,
     testing::Values(
-        KindCase{"Text", {"c", ColumnType::Text, 255}, T("伤寒 "), G("伤寒 "), lookup::Text{}},
+        KindCase{"Text", {"c", ColumnType::Text, 255}, T("伤寒 "), G("伤寒 "), text::Text{}},
         KindCase{"FullText",
                  {"c", ColumnType::Text, 255},
                  T(std::string(255, 'x')),
-                 lookup::Text(255, 'x'),
-                 lookup::Text{}},
-        KindCase{"Memo", {"c", ColumnType::Memo}, T(kMemo), G(kMemo), lookup::Text{}},
+                 text::Text(255, 'x'),
+                 text::Text{}},
+        KindCase{"Memo", {"c", ColumnType::Memo}, T(kMemo), G(kMemo), text::Text{}},
         KindCase{"Byte",
                  {"c", ColumnType::Byte},
                  jet4::Value{std::int64_t{200}},
@@ -273,18 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Binary",
                  {"c", ColumnType::Binary, 10},
                  jet4::Value{std::vector<std::uint8_t>{'a', 'b'}},
-                 lookup::Text("ab"),
-                 lookup::Text{}},
+                 text::Text("ab"),
+                 text::Text{}},
         KindCase{"OleObject",
                  {"c", ColumnType::OleObject},
                  jet4::Value{std::vector<std::uint8_t>{0, 1, 0xFF}},
-                 lookup::Bytes{0, 1, 0xFF},
-                 lookup::Bytes{}},
+                 codedb::Bytes{0, 1, 0xFF},
+                 codedb::Bytes{}},
         KindCase{"DateTime",
                  {"c", ColumnType::DateTime},
                  jet4::Value{jet4::DateTime{2021, 3, 4, 5, 6, 7}},
-                 lookup::DateTime{2021, 3, 4, 5, 6, 7},
-                 lookup::DateTime{}}),
+                 codedb::DateTime{2021, 3, 4, 5, 6, 7},
+                 codedb::DateTime{}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(MdbToolsStatementBytes, TrailBytesAreNeitherWildcardsNorQuotes) {
 }
 
 TEST(AccessStatement, PassesUnchanged) {
-  const lookup::Text statement = G("select * from babm where name1 like '%a''b_%' or jx like 'x'");
+  const text::Text statement = G("select * from babm where name1 like '%a''b_%' or jx like 'x'");
   EXPECT_EQ(AdaptStatement(statement, Dialect::kAccess), statement);
 }
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "lookup/text.h"
+#include "text/text.h"
 #include "tools/jet4/writer.h"
 
 namespace fixtures {
 
 // GB18030 bytes of a UTF-8 literal.
-inline lookup::Text G(const std::string& utf8) { return lookup::FromUtf8(utf8); }
+inline text::Text G(const std::string& utf8) { return text::FromUtf8(utf8); }
 
 inline jet4::Value T(const std::string& utf8) { return jet4::Value{utf8}; }
 inline const jet4::Value kNull = jet4::Null{};

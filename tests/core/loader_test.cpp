@@ -21,8 +21,8 @@ using Rows = std::vector<std::pair<std::string, std::string>>;  // UTF-8 code, n
 Rows Listed(const lookup::ResultStore& store) {
   Rows rows;
   for (std::size_t i = 0; i < store.RowCount(); ++i) {
-    rows.emplace_back(lookup::ToUtf8(store.Cell(i, lookup::kCodeColumn)),
-                      lookup::ToUtf8(store.Cell(i, lookup::kNameColumn)));
+    rows.emplace_back(text::ToUtf8(store.Cell(i, lookup::kCodeColumn)),
+                      text::ToUtf8(store.Cell(i, lookup::kNameColumn)));
   }
   return rows;
 }

@@ -16,8 +16,8 @@ using fixtures::G;
 using fixtures::kNull;
 using fixtures::T;
 
-std::vector<lookup::Text> Codes(const lookup::ResultStore& store) {
-  std::vector<lookup::Text> codes;
+std::vector<text::Text> Codes(const lookup::ResultStore& store) {
+  std::vector<text::Text> codes;
   for (std::size_t i = 0; i < store.RowCount(); ++i)
     codes.push_back(store.Cell(i, lookup::kCodeColumn));
   return codes;

@@ -6,6 +6,7 @@
 #include "codedb/codedb.h"
 #include "fixtures.h"
 #include "lookup/loader.h"
+#include "lookup/statements.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct SearchCase {
 class SearchStatement : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchStatement, InsertsTheTextUnchangedButForQuotes) {
-  const lookup::Text text = G(GetParam().text);
+  const text::Text text = G(GetParam().text);
   EXPECT_EQ(lookup::SearchStatement(text, text), G(GetParam().expected));
 }
 

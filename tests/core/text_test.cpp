@@ -3,14 +3,14 @@
 #include <set>
 #include <string>
 
-#include "lookup/text.h"
 #include "tests/support/utf8.h"
+#include "text/text.h"
 
 namespace {
 
-using lookup::FindLastSingleByteChar;
-using lookup::FromUtf8;
-using lookup::ToUtf8;
+using text::FindLastSingleByteChar;
+using text::FromUtf8;
+using text::ToUtf8;
 
 struct ScanCase {
   std::string text;
@@ -77,7 +77,7 @@ TEST(Conversion, EveryCharacterRoundTrips) {
   for (char32_t cp = 1; cp <= 0x10FFFF; cp += (cp < 0x10000 ? 1 : 97)) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     const std::string utf8 = Utf8Of(cp);
-    const lookup::Text gb = FromUtf8(utf8);
+    const text::Text gb = FromUtf8(utf8);
     if (gb == "?" && cp >= 0xE000 && cp <= 0xF8FF) {
       ++private_use_without_form;
       continue;
@@ -125,7 +125,7 @@ struct CaseCase {
 class CasedLetter : public testing::TestWithParam<CaseCase> {};
 
 TEST_P(CasedLetter, IsFoundWhereverCaseCouldMatter) {
-  EXPECT_EQ(lookup::HasCasedLetter(FromUtf8(GetParam().utf8)), GetParam().cased) << GetParam().utf8;
+  EXPECT_EQ(text::HasCasedLetter(FromUtf8(GetParam().utf8)), GetParam().cased) << GetParam().utf8;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CharLengthAt, StepsOverDoubleByteCharacters) {
   const std::string text = "a\xC9\xCB\x81";  // a, 伤, then a lead byte at the very end
-  EXPECT_EQ(lookup::CharLengthAt(text, 0), 1u);
-  EXPECT_EQ(lookup::CharLengthAt(text, 1), 2u);
-  EXPECT_EQ(lookup::CharLengthAt(text, 3), 1u);
+  EXPECT_EQ(text::CharLengthAt(text, 0), 1u);
+  EXPECT_EQ(text::CharLengthAt(text, 1), 2u);
+  EXPECT_EQ(text::CharLengthAt(text, 3), 1u);
 }
 
 }  // namespace

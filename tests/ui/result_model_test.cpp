@@ -65,7 +65,7 @@ void ResultModelTest::showsTheStoresRows() {
   QTRY_VERIFY(model.UpToDate());
   QCOMPARE(uitest::Listed(model), rows);
   QCOMPARE(model.CellText(0, lookup::kNameColumn), uitest::G(QStringLiteral("霍乱弧菌感染")));
-  QCOMPARE(model.CellText(3, lookup::kCodeColumn), lookup::Text());
+  QCOMPARE(model.CellText(3, lookup::kCodeColumn), text::Text());
 }
 
 void ResultModelTest::refillResets_data() {

@@ -38,7 +38,7 @@ void Print(const QString& key, const QString& value) {
 int RunRuntimeErrorChild(const QStringList& args) {
   if (args.size() != 2) return 2;
   const QString mode = args[0];
-  const lookup::Text path = uitest::G(args[1]);
+  const text::Text path = uitest::G(args[1]);
   ui::InstallRuntimeErrorBox();
 
   auto* window = new ui::MainWindow(path);  // never deleted: the stop ends the process

@@ -12,6 +12,7 @@
 #include "box_watcher.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
+#include "lookup/statements.h"
 #include "suites.h"
 #include "tests/support/temp_dir.h"
 #include "ui/database_component.h"

@@ -7,6 +7,7 @@
 #include "codedb/dialect.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
+#include "lookup/statements.h"
 #include "tests/support/raw_odbc.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
@@ -49,7 +50,7 @@ std::optional<QString> Difference(const ListRows& actual, const ListRows& expect
   return std::nullopt;
 }
 
-lookup::Text G(const QString& text) { return lookup::FromUtf8(text.toUtf8().toStdString()); }
+text::Text G(const QString& text) { return text::FromUtf8(text.toUtf8().toStdString()); }
 
 std::vector<jet4::Column> BabmColumns() {
   return {{"bm", jet4::ColumnType::Text, 20},
@@ -107,11 +108,11 @@ std::string WriteBabm(const std::string& path, const std::vector<jet4::Row>& row
   return path;
 }
 
-std::optional<ListRows> DriverRows(const std::string& path, const lookup::Text& statement) {
+std::optional<ListRows> DriverRows(const std::string& path, const text::Text& statement) {
   ListRows rows;
   try {
     // select * returns bm, fm, name1, jx in that order.
-    for (const auto& record : RawQuery(path, lookup::ToUtf8(statement))) {
+    for (const auto& record : RawQuery(path, text::ToUtf8(statement))) {
       rows.push_back({QString::fromStdString(record.at(0).value_or("") + record.at(1).value_or("")),
                       QString::fromStdString(record.at(2).value_or(""))});
     }

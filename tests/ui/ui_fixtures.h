@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "lookup/text.h"
+#include "text/text.h"
 #include "tools/jet4/writer.h"
 
 namespace ui {
@@ -27,7 +27,7 @@ using ListRows = std::vector<ListRow>;
 // Null when the rows are equal, else where and how they differ.
 std::optional<QString> Difference(const ListRows& actual, const ListRows& expected);
 
-lookup::Text G(const QString& text);
+text::Text G(const QString& text);
 
 std::vector<jet4::Column> BabmColumns();
 // The code table's columns with bm a long integer: every record stops the row rule.
@@ -44,7 +44,7 @@ std::string WriteBabm(const std::string& path, const std::vector<jet4::Row>& row
 
 // What the driver itself returns for a statement, as list rows (code = bm + fm).
 // Null when the driver rejects the statement.
-std::optional<ListRows> DriverRows(const std::string& path, const lookup::Text& statement);
+std::optional<ListRows> DriverRows(const std::string& path, const text::Text& statement);
 // The same for the search statement the program sends this driver for text.
 std::optional<ListRows> DriverSearchRows(const std::string& path, const QString& text);
 

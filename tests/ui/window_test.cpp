@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "lookup/loader.h"
+#include "lookup/statements.h"
 #include "suites.h"
 #include "tests/support/temp_dir.h"
 #include "ui/app_icon.h"

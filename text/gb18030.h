@@ -4,7 +4,7 @@
 // every cell the driver hands over.
 #include <cstdint>
 
-namespace lookup::gb18030 {
+namespace text::gb18030 {
 
 // Builds the tables now if they are not built yet; safe from any thread.
 void PrepareTables();
@@ -18,4 +18,4 @@ char* Put(char32_t code_point, char* to);
 // `length` to the bytes it took; bytes that form no character give U+FFFD.
 char32_t Next(const unsigned char* at, const unsigned char* end, int& length);
 
-}  // namespace lookup::gb18030
+}  // namespace text::gb18030

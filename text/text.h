@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace lookup {
+namespace text {
 
 // An absent text and the empty text are the same value.
 using Text = std::string;
@@ -42,4 +42,4 @@ std::string ToUtf8(std::string_view text);
 // UTF-8 sequences become '?'.
 Text FromUtf8(std::string_view utf8);
 
-}  // namespace lookup
+}  // namespace text

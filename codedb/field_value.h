@@ -4,9 +4,11 @@
 #include <variant>
 #include <vector>
 
-#include "lookup/text.h"
+#include "text/text.h"
 
-namespace lookup {
+namespace codedb {
+
+using text::Text;
 
 struct DateTime {
   int year = 0;  // 100..9999 for a real value; all zero for the zero date
@@ -28,4 +30,4 @@ enum class FieldKind { Byte, Short, Int, Float, Double, Bool, DateTime, Text, By
 
 inline FieldKind Kind(const FieldValue& value) { return static_cast<FieldKind>(value.index()); }
 
-}  // namespace lookup
+}  // namespace codedb
