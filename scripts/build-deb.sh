@@ -23,8 +23,9 @@ fi
 
 rm -rf "$src" "$out"/zelvaro[_-]*
 mkdir -p "$src"
-tar -C "$root" --exclude=./build --exclude=./.git --exclude=node_modules --exclude='./obj-*' -cf - . |
-  tar -C "$src" -xf -
+# Not the output folder either, should it lie in the tree.
+tar -C "$root" --exclude=./build --exclude=./.git --exclude=node_modules --exclude='./obj-*' \
+  --exclude="./${out#"$root"/}" -cf - . | tar -C "$src" -xf -
 # Every core unless the caller says otherwise; the package's own tests are ./test's.
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-nocheck parallel=$(nproc)}
 (cd "$src" && dpkg-buildpackage -us -uc -b)
