@@ -45,9 +45,7 @@ close_run() {
   local pid=$PROGRAM_PID
   if ! find_window "$pid" Zelvaro 120; then
     fail "$label: no window (stderr: $(head -c 2000 "$log.err"))"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    forget_pid "$pid"
+    stop_program "$pid"
     return
   fi
   local shown=$EPOCHREALTIME
@@ -62,9 +60,7 @@ close_run() {
   xdotool key --clearmodifiers Escape
   if ! wait_for_exit "$pid" 120; then
     fail "$label: still running 120 s after Esc"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    forget_pid "$pid"
+    stop_program "$pid"
     return
   fi
   if sanitizer_report "$log.err" >/dev/null; then

@@ -4,6 +4,7 @@
 
 E2E_FAILURES=0
 E2E_PASSES=0
+E2E_SKIPS=0
 E2E_PIDS=()       # started here, ended on exit in reverse order
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-e2e.XXXXXX")
 
@@ -23,6 +24,7 @@ trap 'exit 130' INT TERM
 note() { printf '%s\n' "$*"; }
 pass() { E2E_PASSES=$((E2E_PASSES + 1)); printf 'PASS %s\n' "$*"; }
 fail() { E2E_FAILURES=$((E2E_FAILURES + 1)); printf 'FAIL %s\n' "$*"; }
+skip() { E2E_SKIPS=$((E2E_SKIPS + 1)); printf 'SKIP %s\n' "$*"; }
 # expect PASS_TEXT FAIL_TEXT COMMAND...: one check, passed when COMMAND succeeds.
 expect() {
   local passed=$1 failed=$2
@@ -33,7 +35,9 @@ expect() {
 die() { fail "$*"; e2e_summary; exit 1; }
 
 e2e_summary() {
-  printf '%d passed, %d failed\n' "$E2E_PASSES" "$E2E_FAILURES"
+  local skipped=""
+  [ "$E2E_SKIPS" -eq 0 ] || skipped=", $E2E_SKIPS skipped"
+  printf '%d passed, %d failed%s\n' "$E2E_PASSES" "$E2E_FAILURES" "$skipped"
   [ "$E2E_FAILURES" -eq 0 ]
 }
 
@@ -84,6 +88,13 @@ wait_for_exit() {
   EXIT_STATUS=$?
   forget_pid "$1"
   return 0
+}
+
+# stop_program PID: ends a program that did not end by itself.
+stop_program() {
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  forget_pid "$1"
 }
 
 # Drops a reaped process from clean-up, so its number, if reused, is left alone.

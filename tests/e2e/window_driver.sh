@@ -1,0 +1,139 @@
+# shellcheck shell=bash disable=SC2034,SC2154  # codes, names, jxs for the callers; artifacts from them
+# Sourced by the scripts that drive the program's window (after x_session.sh):
+# the rows a CSV makes the list show, and clicks, keys and clipboard reads on the
+# window in $window. Screenshots go to $artifacts.
+
+# Geometry of the controls in client coordinates, as the window lays them out.
+readonly SEARCH_BOX_XY=(120 32)
+readonly LIST_FOCUS_XY=(200 150)    # inside the list, row or not
+readonly LIST_TOP=64
+readonly CODE_X=50
+readonly PROBE_X=95                 # right end of the code column, clear of most text
+
+# --- Expected rows -----------------------------------------------------------
+# read_rows CSV: the displayed code (bm then fm), name1 and jx of every row of a
+# babm CSV, in table order, into codes, names and jxs.
+read_rows() {
+  local header line f
+  codes=() names=() jxs=()
+  {
+    IFS= read -r header
+    [ "$header" = "bm,fm,name1,jx" ] || die "unexpected CSV header: $header"
+    while IFS= read -r line; do
+      case $line in *'"'*) die "quoted CSV field, which this reader does not handle: $line" ;; esac
+      IFS=, read -r -a f <<<"$line,"
+      [ "${#f[@]}" -eq 4 ] || die "CSV row without exactly 4 fields: $line"
+      codes+=("${f[0]}${f[1]}") names+=("${f[2]}") jxs+=("${f[3]}")
+    done
+  } <"$1"
+}
+
+# Rows whose name1 or jx contains a fragment, ignoring case as a search does,
+# in table order (as indexes).
+matches() {
+  local i lower=${1,,}
+  for i in "${!codes[@]}"; do
+    case "${names[i],,}|${jxs[i],,}" in *"$lower"*) echo "$i" ;; esac
+  done
+}
+
+# --- Window helpers ----------------------------------------------------------
+window=""
+click() { # X Y BUTTON, client coordinates
+  # No --sync: it waits for a motion that never comes when the pointer is already there.
+  xdotool mousemove --window "$window" "$1" "$2" click "$3"
+}
+keys() {
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  xdotool key --clearmodifiers "$@"
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+# Owned by a short-lived xclip, which leaves as soon as the program copies.
+readonly SENTINEL="zelvaro-e2e-sentinel"
+set_sentinel() {
+  printf '%s' "$SENTINEL" | xclip -i -selection clipboard >/dev/null 2>&1
+  wait_until 5 clipboard_is "$SENTINEL"
+}
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+clipboard_changed() { [ "$(clipboard)" != "$SENTINEL" ]; }
+
+# copy_at X Y BUTTON: clicks and prints what reached the clipboard (empty when nothing did).
+copy_at() {
+  set_sentinel || return 1
+  click "$1" "$2" "$3"
+  if wait_until 5 clipboard_changed; then clipboard; fi
+}
+
+screenshot() { import -window "$window" "$artifacts/window_$1.png" 2>/dev/null || note "screenshot $1 failed"; }
+
+# The vertical centre of the highlighted row of the list, from a screenshot.
+highlighted_row_y() {
+  local shot="$E2E_TMP/probe.png"
+  import -window "$window" "$shot" 2>/dev/null || return 1
+  # One pixel column through the list; a row is highlighted where blue dominates.
+  convert "$shot" -crop "1x$((272 - LIST_TOP))+$PROBE_X+$LIST_TOP" +repage -depth 8 txt:- |
+    sed -n 's/^0,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk -v top="$LIST_TOP" '
+      BEGIN { best = 0; run = 0 }
+      $4 > $2 + 60 {
+        if (run > 0 && $1 == prev + 1) run++; else { run = 1; start = $1 }
+        prev = $1
+        if (run > best) { best = run; centre = (start + prev) / 2 }
+      }
+      END { if (best >= 6) printf "%d\n", top + centre; else exit 1 }'
+}
+
+# select_row KEY: focuses the list, moves the selection with KEY (ctrl+Home,
+# ctrl+End) and prints where the selected row is.
+select_row() {
+  click "${LIST_FOCUS_XY[@]}" 1
+  keys "$1"
+  local y
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    y=$(highlighted_row_y) && { echo "$y"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# row_code_is KEY CODE: the row KEY selects copies CODE on a left click.
+# Sets ROW_Y and GOT.
+row_code_is() {
+  GOT="" ROW_Y=""
+  ROW_Y=$(select_row "$1") || return 1
+  GOT=$(copy_at "$CODE_X" "$ROW_Y" 1)
+  [ "$GOT" = "$2" ]
+}
+
+# expect_row WHAT KEY INDEX SECONDS: the selected row, once it holds CSV row
+# INDEX, copies its code on a left click and its name on a right click.
+expect_row() {
+  local what=$1 key=$2 i=$3
+  if wait_until "$4" row_code_is "$key" "${codes[i]}"; then
+    pass "$what: left click copies ${codes[i]}"
+  else
+    fail "$what: left click copied '$GOT', want '${codes[i]}'"
+    return
+  fi
+  local name
+  name=$(copy_at "$CODE_X" "$ROW_Y" 3)
+  if [ "$name" = "${names[i]}" ]; then
+    pass "$what: right click copies ${names[i]}"
+  else
+    fail "$what: right click copied '$name', want '${names[i]}'"
+  fi
+}
+
+# type_search TEXT: replaces the search box's text with TEXT and checks it arrived.
+type_search() {
+  click "${SEARCH_BOX_XY[@]}" 1
+  keys ctrl+a
+  xdotool type --delay 40 "$1"
+  set_sentinel
+  keys ctrl+a ctrl+c
+  if wait_until 5 clipboard_is "$1"; then
+    pass "search box holds '$1'"
+  else
+    fail "search box holds '$(clipboard)', want '$1'"
+  fi
+}
