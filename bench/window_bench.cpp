@@ -39,6 +39,7 @@
 #include "lookup/statements.h"
 #include "text/text.h"
 #include "ui/mainwindow.h"
+#include "ui/qt_text.h"
 #include "ui/result_model.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
@@ -247,7 +248,7 @@ class ChildDriver : public QObject {
   }
 
   void StartEnter() {
-    window_->SearchBox()->setText(QString::fromUtf8(text::ToUtf8(args_.search_text)));
+    window_->SearchBox()->setText(ui::ToQString(args_.search_text));
     phase_ = Phase::Enter;
     reset_seen_ = false;
     phase_start_ = NowNs();

@@ -36,17 +36,36 @@ class CodeDatabase {
 
   // Opens the Access file at path with AccessConnectionString.
   bool OpenAccessFile(const Text& path, bool read_only, bool no_prompt);
-  // Connects with a whole connection string. On success the previous connection,
-  // if any, is closed and replaced; on failure it is kept.
+  // Connects with a whole connection string (a leading "ODBC;" is passed on
+  // as it is): login time-out 15 s, read-only access when asked, and never a
+  // prompt when no_prompt is set, so a missing file or driver fails at once.
+  // On success the previous connection, if any, is closed and replaced; on
+  // failure it is kept and false comes back.
   bool NewOpenDatabase(const Text& connection_string, bool read_only, bool no_prompt);
+  // Closes every open recordset, then the connection; without one, nothing.
   void CloseDatabase();
 
+  // Runs a statement written for the Access driver (adapted to the driver
+  // connected, brackets turned into its identifier quote) and returns the
+  // handle of its recordset, positioned on the first record. 0 for an empty
+  // statement, no connection, all slots taken, or a statement the driver
+  // rejects.
   RecordsetHandle OpenTable(const Text& statement);
+  // Back to the first record; at the end, on an empty recordset or for an
+  // unknown handle, nothing happens.
   void MoveFirst(RecordsetHandle handle);
+  // Whether the recordset is past its last record; true for an unknown handle.
   bool IsEOF(RecordsetHandle handle);
+  // The current record's value of the first column named exactly so, by the
+  // column's SQL type; empty text for no such column, an unknown handle or a
+  // recordset at its end. A NULL text reads as empty text, another NULL as
+  // its kind's zero. Columns may be read in any order and again.
   FieldValue ReadColByName(RecordsetHandle handle, const Text& column_name);
+  // On to the next record, past the end after the last; a driver error ends
+  // the recordset there. Nothing happens at the end or for an unknown handle.
   void MoveNext(RecordsetHandle handle);
-  // 0 closes every open recordset of the connection.
+  // Closes the recordset and frees its slot; 0 closes every open recordset of
+  // the connection, and an unknown handle is ignored.
   void CloseTable(RecordsetHandle handle);
 
   // What the driver said about the latest failure (a failed open, a rejected

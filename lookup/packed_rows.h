@@ -2,7 +2,9 @@
 // The texts of a two-column list, packed into large blocks: a row costs 16
 // bytes beyond its text, and Clear keeps the blocks for the next fill. Fresh
 // memory is slow to touch, so a big table fills the list far faster this way
-// than with a string object per cell. Rows never move, so nothing here ever
+// than with a string object per cell. A rewritten row stays where it is when
+// it is the last one written and still fits, and otherwise moves to the end
+// of the fill; the row table grows in fixed chunks, so nothing here ever
 // copies the whole list. Not thread-safe.
 #include <cstddef>
 #include <cstdint>

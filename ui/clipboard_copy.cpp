@@ -1,4 +1,5 @@
 #include "ui/clipboard_copy.h"
+#include "ui/qt_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -7,7 +8,7 @@
 namespace ui {
 
 void CopyToClipboard(const text::Text& text) {
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(text::ToUtf8(text)));
+  QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 }  // namespace ui

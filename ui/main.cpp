@@ -7,6 +7,7 @@
 
 #include "text/text.h"
 #include "ui/mainwindow.h"
+#include "ui/qt_text.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
 #include "ui/worker.h"
@@ -21,11 +22,12 @@ int main(int, char** argv) {
   QApplication app(qt_argc, qt_argv);
 
   const QString program_dir = QCoreApplication::applicationDirPath();
+  // The driver resolves any relative name it meets against the current
+  // directory; whatever folder the program was started from, that is its own.
   QDir::setCurrent(program_dir);
   ui::InstallRuntimeErrorBox();
 
-  const text::Text path =
-      text::FromUtf8((program_dir + QStringLiteral("/db1.mdb")).toUtf8().toStdString());
+  const text::Text path = ui::FromQString(program_dir + QStringLiteral("/db1.mdb"));
   // Never deleted: the process ends below without tearing anything down.
   auto* window = new ui::MainWindow(path);
   window->Created();

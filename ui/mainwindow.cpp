@@ -20,6 +20,7 @@
 #include "ui/app_icon.h"
 #include "ui/clipboard_copy.h"
 #include "ui/database_component.h"
+#include "ui/qt_text.h"
 #include "ui/result_model.h"
 #include "ui/result_view.h"
 #include "ui/search_box.h"
@@ -39,7 +40,7 @@ constexpr int kFirstFrameWaitMs = 1000;
 class SearchBoxText final : public lookup::SearchTextSource {
  public:
   explicit SearchBoxText(const QLineEdit& box) : box_(box) {}
-  text::Text SearchText() override { return text::FromUtf8(box_.text().toUtf8().toStdString()); }
+  text::Text SearchText() override { return FromQString(box_.text()); }
 
  private:
   const QLineEdit& box_;
@@ -161,13 +162,16 @@ void MainWindow::KeepOnTopClicked() {
 
 void MainWindow::SearchKeyDown(int key, Qt::KeyboardModifiers) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  // On the window's thread, and finished before the key reaches the box: what
+  // is typed after Enter waits until the list holds that search's rows, so the
+  // keystrokes of a fast typist never race a search they started.
   auto sink = model_->Store()->BeginRun();
   SearchBoxText source(*search_box_);
   lookup::Search(*database_->Database(), *sink, source);
 }
 
 void MainWindow::QueryClicked() {
-  text::Text text = text::FromUtf8(search_box_->text().toUtf8().toStdString());
+  text::Text text = FromQString(search_box_->text());
   StartWorkerRun([text = std::move(text)](codedb::CodeDatabase& db, lookup::ResultSink& sink) {
     lookup::FixedSearchText source(text);
     lookup::Search(db, sink, source);

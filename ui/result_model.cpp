@@ -1,4 +1,5 @@
 #include "ui/result_model.h"
+#include "ui/qt_text.h"
 
 #include <algorithm>
 
@@ -19,8 +20,6 @@ constexpr qint64 kFastSyncNs = 4'000'000;
 
 // As an int: the views read alignment roles with toInt().
 constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
-
-QString ToQString(const text::Text& text) { return QString::fromUtf8(text::ToUtf8(text)); }
 
 }  // namespace
 

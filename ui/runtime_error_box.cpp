@@ -1,4 +1,5 @@
 #include "ui/runtime_error_box.h"
+#include "ui/qt_text.h"
 
 #include <condition_variable>
 #include <deque>
@@ -48,7 +49,9 @@ class Relay : public QObject {
   std::deque<lookup::RuntimeError> pending_;
 };
 
-Relay* relay = nullptr;  // set once, before any worker starts
+// Both set once, on the window's thread, before the window starts a loader:
+// only loaders stop the program, and a thread sees what was set before it began.
+Relay* relay = nullptr;
 std::thread::id window_thread;
 
 [[noreturn]] void ParkForever() {
@@ -61,7 +64,7 @@ std::thread::id window_thread;
 }  // namespace
 
 void ShowRuntimeErrorBox(const lookup::RuntimeError& error) {
-  QString text = QString::fromUtf8(text::ToUtf8(lookup::RuntimeErrorBoxText(error)));
+  QString text = ToQString(lookup::RuntimeErrorBoxText(error));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok);
   box.exec();
