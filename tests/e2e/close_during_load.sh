@@ -14,10 +14,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/x_session.sh"
 
 # The program opens db1.mdb in its own directory (resolved through
-# /proc/self/exe, so a symbolic link would not do): link or copy it next to the table.
+# /proc/self/exe, so a symbolic link would not do): copy it next to the table.
 dir="$E2E_TMP/program"
 mkdir -p "$dir"
-ln "$program" "$dir/zelvaro" 2>/dev/null || cp "$program" "$dir/zelvaro"
+copy_program "$program" "$dir" || die "cannot copy $program"
 started=$SECONDS
 "$mdbwrite" --overwrite --generate-babm "$rows" "$dir/db1.mdb" >/dev/null ||
   die "mdbwrite could not generate $rows rows"

@@ -71,6 +71,14 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
+# copy_program PROGRAM DIR: the program and the driver host beside it, into DIR.
+copy_program() {
+  local source_dir
+  source_dir=$(dirname "$1")
+  mkdir -p "$2"
+  cp "$1" "$2/zelvaro" && cp "$source_dir/zelvaro-driver-host" "$2/"
+}
+
 # start_program LOGBASE PROGRAM: runs PROGRAM in the background, stdout and
 # stderr to LOGBASE.out/.err; sets PROGRAM_PID.
 start_program() {
