@@ -36,6 +36,7 @@ class HostProcess {
  private:
   struct Platform;
   explicit HostProcess(std::unique_ptr<Platform> platform);
+  Outcome ReadExactly(char* to, std::size_t size, Deadline deadline);
 
   std::unique_ptr<Platform> platform_;
 };

@@ -58,7 +58,6 @@ struct HostProcess::Platform {
   std::mutex end_mutex;  // Kill may come from another thread than Ending
   bool ended = false;
   int status = 0;
-  std::string buffer;  // bytes read ahead of the frame being received
 };
 
 std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
@@ -118,32 +117,32 @@ HostProcess::Outcome HostProcess::Send(std::string_view frame, Deadline deadline
   return Outcome::kDone;
 }
 
-HostProcess::Outcome HostProcess::Receive(std::string& payload, Deadline deadline) {
-  std::string& buffer = platform_->buffer;
-  std::size_t wanted = protocol::kHeaderSize;
-  bool have_header = false;
-  for (;;) {
-    if (!have_header && buffer.size() >= protocol::kHeaderSize) {
-      const std::uint32_t length = protocol::PayloadLength(buffer.data());
-      if (length > protocol::kMaxPayload) return Outcome::kGone;
-      wanted = protocol::kHeaderSize + length;
-      have_header = true;
-    }
-    if (have_header && buffer.size() >= wanted) {
-      payload.assign(buffer, protocol::kHeaderSize, wanted - protocol::kHeaderSize);
-      buffer.erase(0, wanted);
-      return Outcome::kDone;
-    }
+// Reads exactly `size` bytes into `to`.
+HostProcess::Outcome HostProcess::ReadExactly(char* to, std::size_t size, Deadline deadline) {
+  while (size > 0) {
     const Outcome ready = Await(platform_->fd, POLLIN, deadline);
     if (ready != Outcome::kDone) return ready;
-    const std::size_t old_size = buffer.size();
-    const std::size_t room = std::max<std::size_t>(wanted - old_size, 64 * 1024);
-    buffer.resize(old_size + room);
-    const ssize_t got = recv(platform_->fd, buffer.data() + old_size, room, MSG_DONTWAIT);
-    buffer.resize(old_size + std::max<ssize_t>(got, 0));
+    const ssize_t got = recv(platform_->fd, to, size, MSG_DONTWAIT);
     if (got == 0) return Outcome::kGone;
-    if (got < 0 && errno != EAGAIN && errno != EINTR) return Outcome::kGone;
+    if (got < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return Outcome::kGone;
+    }
+    to += got;
+    size -= static_cast<std::size_t>(got);
   }
+  return Outcome::kDone;
+}
+
+HostProcess::Outcome HostProcess::Receive(std::string& payload, Deadline deadline) {
+  // The host answers one request with one frame, so nothing follows it.
+  char header[protocol::kHeaderSize];
+  const Outcome got_header = ReadExactly(header, sizeof header, deadline);
+  if (got_header != Outcome::kDone) return got_header;
+  const std::uint32_t length = protocol::PayloadLength(header);
+  if (length > protocol::kMaxPayload) return Outcome::kGone;
+  payload.resize(length);
+  return ReadExactly(payload.data(), length, deadline);
 }
 
 void HostProcess::Kill() {

@@ -227,9 +227,11 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string
     }
     return true;
   }
-  // Long values arrive in pieces; a text piece ends with a terminator that is not data.
-  std::string raw;
+  // Long values arrive in pieces; a text piece ends with a terminator that is
+  // not data. Most values are one piece, converted straight from the buffer.
+  std::string pieces;
   char piece[4096];
+  std::string_view value;
   const std::size_t room = c_type == SQL_C_CHAR ? sizeof piece - 1 : sizeof piece;
   for (;;) {
     SQLLEN indicator = 0;
@@ -241,10 +243,17 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string
       return true;
     }
     const bool whole = indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) <= room;
-    raw.append(piece, whole ? static_cast<std::size_t>(indicator) : room);
+    value = std::string_view(piece, whole ? static_cast<std::size_t>(indicator) : room);
+    if ((rc == SQL_SUCCESS || whole) && pieces.empty()) break;
+    pieces.append(value);
+    value = pieces;
     if (rc == SQL_SUCCESS || whole) break;
   }
-  out += storage == Storage::kText ? FromDriverText(raw) : raw;
+  if (storage == Storage::kText) {
+    AppendFromDriverText(value, out);
+  } else {
+    out.append(value);
+  }
   PutLength(out, length_at, static_cast<std::uint32_t>(out.size() - length_at - 4));
   return true;
 }
