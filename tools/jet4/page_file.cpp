@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "tools/jet4/writer.h"
 
@@ -20,9 +22,17 @@ std::uint32_t PageFile::Allocate() {
   return n;
 }
 
-std::uint8_t* PageFile::Page(std::uint32_t n) {
-  return bytes_.data() + static_cast<std::size_t>(n) * fmt::kPageSize;
+std::size_t PageFile::PageOffset(std::uint32_t n) const {
+  if (n >= page_count()) {
+    throw std::logic_error("page " + std::to_string(n) + " is beyond the last page (" +
+                           std::to_string(page_count()) + " allocated)");
+  }
+  return static_cast<std::size_t>(n) * fmt::kPageSize;
 }
+
+std::uint8_t* PageFile::Page(std::uint32_t n) { return bytes_.data() + PageOffset(n); }
+
+const std::uint8_t* PageFile::Page(std::uint32_t n) const { return bytes_.data() + PageOffset(n); }
 
 std::uint32_t PageFile::AllocateDataPage(std::uint32_t owner_tdef_page) {
   const std::uint32_t n = Allocate();
@@ -41,29 +51,25 @@ std::uint32_t PageFile::AllocateLongValuePage() {
   return n;
 }
 
-std::size_t PageFile::DataPageRoom(std::uint32_t page) {
-  const std::uint8_t* p = Page(page);
-  const std::size_t free_space =
-      p[fmt::kDataFreeSpaceOffset] | (p[fmt::kDataFreeSpaceOffset + 1] << 8);
+std::size_t PageFile::DataPageRoom(std::uint32_t page) const {
+  const std::size_t free_space = GetU16(Page(page) + fmt::kDataFreeSpaceOffset);
   if (DataPageRowCount(page) >= fmt::kMaxRowsPerPage || free_space < fmt::kRowOffsetEntrySize)
     return 0;
   return free_space - fmt::kRowOffsetEntrySize;
 }
 
-std::size_t PageFile::DataPageRowCount(std::uint32_t page) {
-  const std::uint8_t* p = Page(page);
-  return p[fmt::kDataRowCountOffset] | (p[fmt::kDataRowCountOffset + 1] << 8);
+std::size_t PageFile::DataPageRowCount(std::uint32_t page) const {
+  return GetU16(Page(page) + fmt::kDataRowCountOffset);
 }
 
 std::uint32_t PageFile::AppendRow(std::uint32_t page, std::span<const std::uint8_t> row) {
   const std::size_t rows = DataPageRowCount(page);
   if (row.size() > DataPageRoom(page)) throw std::logic_error("row does not fit its page");
   std::uint8_t* p = Page(page);
-  std::size_t end = fmt::kPageSize;
-  if (rows > 0) {
-    const std::uint8_t* last = p + fmt::kDataRowTableOffset + (rows - 1) * fmt::kRowOffsetEntrySize;
-    end = last[0] | (last[1] << 8);
-  }
+  // Rows fill the page from its end; the previous row's offset is where this one ends.
+  const std::size_t end =
+      rows == 0 ? fmt::kPageSize
+                : GetU16(p + fmt::kDataRowTableOffset + (rows - 1) * fmt::kRowOffsetEntrySize);
   const std::size_t start = end - row.size();
   if (!row.empty()) std::memcpy(p + start, row.data(), row.size());
   PutU16(p + fmt::kDataRowTableOffset + rows * fmt::kRowOffsetEntrySize,
