@@ -82,6 +82,16 @@ std::string ErrnoText(const std::string& what, int err) { return what + ": " + s
 
 }  // namespace
 
+CellError::CellError(std::string table, std::size_t row, std::size_t column_index,
+                     std::string column, std::string detail)
+    : WriteError("table " + table + ", row " + std::to_string(row + 1) + ", column " + column +
+                 ": " + detail),
+      table_(std::move(table)),
+      row_(row),
+      column_index_(column_index),
+      column_(std::move(column)),
+      detail_(std::move(detail)) {}
+
 void WriteDatabase(const std::string& path, const std::vector<Table>& tables) {
   const PageFile file = BuildFile(tables);
 

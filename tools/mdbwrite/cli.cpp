@@ -238,10 +238,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     jet4::WriteDatabase(output, {table});
   } catch (const jet4::CellError& e) {
     if (!generate && e.row() < lines.size()) {
-      std::size_t column = 0;
-      while (column < table.columns.size() && table.columns[column].name != e.column()) ++column;
-      const std::size_t line =
-          column < table.columns.size() ? lines[e.row()][column] : lines[e.row()].front();
+      const std::size_t line = lines[e.row()][e.column_index()];
       err << input << ":" << line << ": column " << e.column() << ": " << e.detail() << "\n";
     } else {
       err << "mdbwrite: " << e.what() << "\n";
