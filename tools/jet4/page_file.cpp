@@ -1,9 +1,5 @@
 #include "tools/jet4/page_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -79,27 +75,6 @@ std::uint32_t PageFile::AppendRow(std::uint32_t page, std::span<const std::uint8
       start - (fmt::kDataRowTableOffset + (rows + 1) * fmt::kRowOffsetEntrySize);
   PutU16(p + fmt::kDataFreeSpaceOffset, static_cast<std::uint16_t>(free_space));
   return static_cast<std::uint32_t>(rows);
-}
-
-void PageFile::WriteTo(const std::string& path) const {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) throw WriteError(path + ": " + std::strerror(errno));
-  const std::uint8_t* p = bytes_.data();
-  std::size_t left = bytes_.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = errno;
-      ::close(fd);
-      throw WriteError(path + ": " + std::strerror(n < 0 ? err : EIO));
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  int err = ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) throw WriteError(path + ": " + std::strerror(err));
 }
 
 }  // namespace jet4

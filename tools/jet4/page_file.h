@@ -2,7 +2,6 @@
 // The file being built: a run of zeroed 4096-byte pages held in memory.
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "tools/jet4/jet4_format.h"
@@ -34,9 +33,6 @@ class PageFile {
   std::size_t DataPageRowCount(std::uint32_t page) const;
   // Stores a row below the previous one; returns its row number.
   std::uint32_t AppendRow(std::uint32_t page, std::span<const std::uint8_t> row);
-
-  // Writes every page to path; throws WriteError on failure.
-  void WriteTo(const std::string& path) const;
 
  private:
   std::size_t PageOffset(std::uint32_t n) const;

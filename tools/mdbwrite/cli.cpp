@@ -1,21 +1,17 @@
 #include "tools/mdbwrite/cli.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "tools/jet4/writer.h"
 #include "tools/mdbwrite/babm_generator.h"
 #include "tools/mdbwrite/csv_reader.h"
 #include "tools/mdbwrite/value_parser.h"
+#include "tools/platform/platform.h"
 
 namespace mdbwrite {
 namespace {
@@ -143,20 +139,6 @@ void CheckUsage(const Options& o) {
   if (!generate && o.table.empty()) throw BadUsage("--table NAME is required");
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Fault(1, "cannot read " + path + ": " + std::strerror(errno));
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw Fault(1, "cannot read " + path);
-  return s.str();
-}
-
 // The table to write; for a CSV also where each field stood, so a cell the
 // writer refuses is reported at its line.
 struct Input {
@@ -231,9 +213,11 @@ Input CsvInput(const Options& o) {
   Input input;
   input.file = o.positional.front();
   input.table.name = o.table;
-  const std::string text = ReadFile(input.file);
+  std::string fault;
+  const std::optional<std::string> text = platform::ReadWholeFile(input.file, &fault);
+  if (!text) throw Fault(1, fault);
   try {
-    const std::vector<CsvRecord> records = ParseCsv(text);
+    const std::vector<CsvRecord> records = ParseCsv(*text);
     if (records.empty()) throw InputError{1, "no header row"};
     input.table.columns = ColumnsFromHeader(records.front());
     ApplyTypes(o.types, input.table.columns);
@@ -271,7 +255,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     CheckUsage(o);
     const std::string& output = o.positional.back();
-    if (!o.overwrite && Exists(output))
+    if (!o.overwrite && platform::Exists(output))
       throw Fault(1, output + " already exists (use --overwrite to replace it)");
     Write(o.generate ? GeneratedInput(*o.generate) : CsvInput(o), output);
     return 0;
