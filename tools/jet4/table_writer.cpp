@@ -61,8 +61,7 @@ std::uint16_t StoredLength(const Column& c) {
 TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
     : file_(file), def_(std::move(definition_only)), system_(system) {
   def_.rows.clear();
-  const std::u16string table_name = CheckName(def_.name, "table name");
-  (void)table_name;
+  CheckName(def_.name, "table name");  // throws for a name the format refuses
   if (def_.columns.empty()) throw WriteError("table " + def_.name + ": no columns");
   if (def_.columns.size() > kMaxColumns) {
     throw WriteError("table " + def_.name + ": too many columns (" +
