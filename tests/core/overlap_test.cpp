@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "fixtures.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
+#include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using fixtures::G;
-using fixtures::kNull;
-using fixtures::T;
+using zelvaro::test::G;
+using zelvaro::test::kNull;
+using zelvaro::test::T;
 
 std::vector<text::Text> Codes(const lookup::ResultStore& store) {
   std::vector<text::Text> codes;
@@ -32,7 +32,7 @@ class Overlap : public testing::Test {
       rows.push_back({T(code), kNull, T(i % 3 == 0 ? "伤寒" + code : "麻疹" + code),
                       T(i % 3 == 0 ? "SH" : "MZ")});
     }
-    path_ = fixtures::WriteBabm(dir_.File("db1.mdb"), rows);
+    path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), rows);
     ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
   }
 
