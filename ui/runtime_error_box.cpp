@@ -1,5 +1,6 @@
 #include "ui/runtime_error_box.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -50,8 +51,10 @@ class Relay : public QObject {
 
 Relay* relay = nullptr;  // set once, before any worker starts
 std::thread::id window_thread;
+std::atomic<int> parked_workers = 0;
 
 [[noreturn]] void ParkForever() {
+  parked_workers.fetch_add(1);
   std::mutex mutex;
   std::condition_variable never;
   std::unique_lock lock(mutex);
@@ -66,6 +69,8 @@ void ShowRuntimeErrorBox(const lookup::RuntimeError& error) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok);
   box.exec();
 }
+
+int ParkedWorkers() { return parked_workers.load(); }
 
 void InstallRuntimeErrorBox() {
   window_thread = std::this_thread::get_id();
