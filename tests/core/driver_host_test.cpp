@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "fixtures.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
+#include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using fixtures::kNull;
-using fixtures::T;
+using zelvaro::test::kNull;
+using zelvaro::test::T;
 
 constexpr int kRecords = 2000;
 
@@ -49,7 +49,7 @@ class DriverHost : public testing::Test {
       rows.push_back(
           {T("C" + std::to_string(10000 + i)), kNull, T("病" + std::to_string(i)), T("B")});
     }
-    path_ = fixtures::WriteBabm(dir_.File("db1.mdb"), rows);
+    path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), rows);
   }
 
   std::vector<text::Text> LoadAll() {
