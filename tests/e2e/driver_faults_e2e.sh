@@ -65,6 +65,7 @@ stderr_count() { grep -cF "$2" "$1/err.txt"; }
 two_deaths() { [ "$(stderr_count "$1" 'the database driver ended by')" -ge 2 ]; }
 above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 first_row_copies() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
+first_row_listed() { [ -n "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" ]; }
 
 # leave DIR WHAT: Esc, then status 0 and a clean stderr.
 leave() {
@@ -142,6 +143,8 @@ while read -r name crash_text; do
   prepare "$dir" "$damaged_dir/$name"
   before=$(sha256sum <"$dir/db1.mdb")
   run_program "$dir"
+  # Loading every record does not crash the driver; typing waits for it.
+  expect "$name: loaded" "$name: no rows after the start" wait_until 60 first_row_listed
   type_search "$crash_text"
   keys Return
   expect "$name: the driver dies on the search" "$name: no word of the driver's end" \

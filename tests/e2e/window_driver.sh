@@ -125,15 +125,22 @@ expect_row() {
 }
 
 # type_search TEXT: replaces the search box's text with TEXT and checks it arrived.
+# xdotool types a character the keyboard map lacks by mapping a spare key for a
+# moment; on a busy machine the program may read the key after the map has
+# changed back, so typing that did not arrive whole is tried again.
 type_search() {
-  click "${SEARCH_BOX_XY[@]}" 1
-  keys ctrl+a
-  xdotool type --delay 40 "$1"
-  set_sentinel
-  keys ctrl+a ctrl+c
-  if wait_until 5 clipboard_is "$1"; then
-    pass "search box holds '$1'"
-  else
-    fail "search box holds '$(clipboard)', want '$1'"
-  fi
+  local attempt
+  for attempt in 1 2 3; do
+    click "${SEARCH_BOX_XY[@]}" 1
+    keys ctrl+a
+    xdotool type --delay 40 "$1"
+    set_sentinel
+    keys ctrl+a ctrl+c
+    if wait_until 5 clipboard_is "$1"; then
+      pass "search box holds '$1'"
+      return
+    fi
+    note "typing '$1' gave '$(clipboard)' (attempt $attempt)"
+  done
+  fail "search box holds '$(clipboard)', want '$1'"
 }
