@@ -81,21 +81,28 @@ leave() {
   cp "$1/err.txt" "$artifacts/driver_faults_$2_stderr.txt"
 }
 
+# start_hung_search WHAT TRIGGER...: the program on the small table, a search
+# started by TRIGGER, and the driver hung on it; sets dir.
+start_hung_search() {
+  local what=$1
+  shift
+  dir="$E2E_TMP/$what"
+  prepare "$dir" "$E2E_TMP/codes.mdb"
+  run_program "$dir" ZELVARO_DRIVER_HOST_FAULT="$FIRST_SEARCH_REQUEST:hang" \
+    ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
+  expect_row "$what: loaded" ctrl+End "$last" 60
+  type_search "$FRAGMENT"
+  "$@"
+  expect "$what: the driver hangs on the search" "$what: the driver never got the search" \
+    wait_until 30 test -e "$dir/hung"
+}
+
 start_x_session
 "$mdbwrite" --overwrite --table babm --type bm='text(20)' --type fm='text(10)' \
   --type name1='text(100)' --type jx='text(50)' "$csv" "$E2E_TMP/codes.mdb" >/dev/null ||
   die "mdbwrite could not write the table"
-hang=(ZELVARO_DRIVER_HOST_FAULT="$FIRST_SEARCH_REQUEST:hang")
-
 # --- Enter: the window's thread waits out the deadline, then goes on -----------
-dir="$E2E_TMP/enter"
-prepare "$dir" "$E2E_TMP/codes.mdb"
-run_program "$dir" "${hang[@]}" ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
-expect_row "enter: loaded" ctrl+End "$last" 60
-type_search "$FRAGMENT"
-keys Return
-expect "enter: the driver hangs on the search" "enter: the driver never got the search" \
-  wait_until 30 test -e "$dir/hung"
+start_hung_search enter keys Return
 expect "enter: the search ends at the deadline" "enter: no deadline line (stderr: $(cat "$dir/err.txt"))" \
   wait_until 60 stderr_has "$dir" "$DEADLINE_LINE"
 expect "enter: the list is left empty" "enter: a row is still listed" \
@@ -107,14 +114,7 @@ screenshot driver_faults_enter
 leave "$dir" enter
 
 # --- The button: the window stays responsive, the search ends at the deadline --
-dir="$E2E_TMP/button"
-prepare "$dir" "$E2E_TMP/codes.mdb"
-run_program "$dir" "${hang[@]}" ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
-expect_row "button: loaded" ctrl+End "$last" 60
-type_search "$FRAGMENT"
-click "${QUERY_BUTTON_XY[@]}" 1
-expect "button: the driver hangs on the search" "button: the driver never got the search" \
-  wait_until 30 test -e "$dir/hung"
+start_hung_search button click "${QUERY_BUTTON_XY[@]}" 1
 click "${KEEP_ON_TOP_XY[@]}" 1
 expect "button: the window answers while the search waits" "button: keep-on-top did not switch" \
   wait_until 10 above
@@ -125,14 +125,7 @@ expect "button: the list is left empty" "button: a row is still listed" \
 leave "$dir" button
 
 # --- Closing while the search hangs ends at once, not at the deadline --------
-dir="$E2E_TMP/close"
-prepare "$dir" "$E2E_TMP/codes.mdb"
-run_program "$dir" "${hang[@]}" ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
-expect_row "close: loaded" ctrl+End "$last" 60
-type_search "$FRAGMENT"
-click "${QUERY_BUTTON_XY[@]}" 1
-expect "close: the driver hangs on the search" "close: the driver never got the search" \
-  wait_until 30 test -e "$dir/hung"
+start_hung_search close click "${QUERY_BUTTON_XY[@]}" 1
 leave "$dir" close
 expect "close: the hung search was stopped, not timed out" "close: it waited for the deadline" \
   test "$(stderr_count "$dir" "$DEADLINE_LINE")" -eq 0
