@@ -13,13 +13,9 @@ namespace codedb {
 #ifdef _WIN32
 inline std::string ToDriverText(std::string_view text) { return std::string(text); }
 inline text::Text FromDriverText(std::string_view text) { return text::Text(text); }
-inline void AppendFromDriverText(std::string_view text, text::Text& out) { out.append(text); }
 #else
 inline std::string ToDriverText(std::string_view text) { return text::ToUtf8(text); }
 inline text::Text FromDriverText(std::string_view text) { return text::FromUtf8(text); }
-inline void AppendFromDriverText(std::string_view text, text::Text& out) {
-  text::AppendFromUtf8(text, out);
-}
 #endif
 
 }  // namespace codedb
