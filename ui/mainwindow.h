@@ -1,34 +1,22 @@
 #pragma once
 // The program's one window: a search box, a query button, a keep-on-top box
-// and the result list of codes and names.
+// and the result list of codes and names, each doing its job.
 #include <atomic>
 #include <functional>
 #include <memory>
 
-#include <QWidget>
-
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
 #include "text/text.h"
-
-class QCheckBox;
-class QPushButton;
+#include "ui/window_shell.h"
 
 namespace ui {
 
-class DatabaseComponent;
-class ResultModel;
-class ResultView;
-class SearchBox;
-
-class MainWindow : public QWidget {
+class MainWindow : public WindowShell {
   Q_OBJECT
 
  public:
-  static constexpr int kClientWidth = 402;
-  static constexpr int kClientHeight = 272;
-
-  // Builds the window and its controls, hidden, placed in the middle of the screen.
+  // The shell, hidden, with its controls wired to what they do; opens nothing yet.
   explicit MainWindow(text::Text database_path);
   ~MainWindow() override;
 
@@ -36,12 +24,6 @@ class MainWindow : public QWidget {
   // the window once the event loop runs when it cannot, then loads every code.
   void Created();
 
-  QCheckBox* KeepOnTopBox() const { return keep_on_top_; }
-  DatabaseComponent* Database() const { return database_; }
-  QPushButton* QueryButton() const { return query_button_; }
-  ResultView* ResultList() const { return result_list_; }
-  ResultModel* Results() const { return model_; }
-  ui::SearchBox* SearchBox() const { return search_box_; }
   // Worker runs that have not finished yet.
   int RunningWorkers() const { return running_workers_->load(); }
 
@@ -60,12 +42,6 @@ class MainWindow : public QWidget {
 
   text::Text database_path_;
   std::shared_ptr<std::atomic<int>> running_workers_;
-  QCheckBox* keep_on_top_ = nullptr;
-  DatabaseComponent* database_ = nullptr;
-  QPushButton* query_button_ = nullptr;
-  ResultModel* model_ = nullptr;
-  ResultView* result_list_ = nullptr;
-  ui::SearchBox* search_box_ = nullptr;
   bool painted_ = false;
 };
 
