@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs window_bench from an existing build: generates a 40,000-row and a
-# 1,000,000-row code table, starts a private X server with a window manager and
-# measures the window there. Builds nothing; build window_bench and mdbwrite
-# first, best in Release:
+# Runs window_bench from an existing build: generates code tables of 12,
+# 40,000 and 1,000,000 rows, starts a private X server with a window manager
+# and measures our window against its yardsticks there, runs taken in turn.
+# Builds nothing; build window_bench (which brings the windows it starts) and
+# mdbwrite first, best in Release:
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/release --target window_bench mdbwrite
 #
@@ -28,6 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+"$mdbwrite" --overwrite --generate-babm 12 "$work/babm_12.mdb" >/dev/null
 "$mdbwrite" --overwrite --generate-babm 40000 "$work/babm_40k.mdb" >/dev/null
 "$mdbwrite" --overwrite --generate-babm 1000000 "$work/babm_1m.mdb" >/dev/null
 
@@ -51,4 +53,5 @@ done
 export QT_QPA_PLATFORM=xcb
 
 echo "window_bench on $DISPLAY (xcb, openbox); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$bench" "$work/babm_40k.mdb" "$search_text" "$work/babm_1m.mdb" "$@"
+"$bench" "$work/babm_12.mdb" "$work/babm_40k.mdb" "$work/babm_1m.mdb" "$search_text" "$@"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

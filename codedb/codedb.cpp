@@ -53,6 +53,11 @@ struct CodeDatabase::State {
 
 void StartDriverEarly() { StartDriverHostEarly(); }
 
+void OpenEarly(const Text& path) {
+  const Text connection_string = AccessConnectionString(path);
+  OpenOnEarlyHost(connection_string, DatabaseFileOf(connection_string), true, true);
+}
+
 CodeDatabase::CodeDatabase() : state_(std::make_unique<State>()) {}
 
 CodeDatabase::~CodeDatabase() { CloseDatabase(); }

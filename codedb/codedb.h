@@ -32,6 +32,12 @@ Text AccessConnectionString(const Text& path);
 // while the caller does other work, so that the first open does not wait for
 // it to start. Optional; call it once, early.
 void StartDriverEarly();
+// Has the driver started by StartDriverEarly begin opening the Access file at
+// path now, read-only and without prompting, while the caller does other work.
+// The first OpenAccessFile(path, true, true) then waits only for what is left
+// of that open and answers as it would have; any other first open is
+// unaffected. Optional; once, after StartDriverEarly.
+void OpenEarly(const Text& path);
 
 class CodeDatabase {
  public:

@@ -17,12 +17,29 @@ using std::chrono::seconds;
 constexpr seconds kReadingDeadline{15};
 constexpr seconds kClosingDeadline{2};
 
-std::mutex early_mutex;
-std::unique_ptr<HostProcess> early_host;
+// A host started ahead of the first link, and the open it was asked for ahead.
+struct EarlyHost {
+  std::unique_ptr<HostProcess> process;
+  std::optional<std::string> open_sent;  // not yet answered
+};
 
-std::unique_ptr<HostProcess> TakeEarlyHost() {
+std::mutex early_mutex;
+EarlyHost early_host;
+
+EarlyHost TakeEarlyHost() {
   std::lock_guard lock(early_mutex);
-  return std::move(early_host);
+  return std::exchange(early_host, EarlyHost{});
+}
+
+std::string OpenFrame(const Text& connection_string, const Text& checked_path, bool read_only,
+                      bool no_prompt) {
+  protocol::Writer writer;
+  writer.U8(static_cast<std::uint8_t>(protocol::Request::kOpen));
+  writer.Text(connection_string);
+  writer.Text(checked_path);
+  writer.U8(read_only);
+  writer.U8(no_prompt);
+  return writer.Finish();
 }
 
 Text TextOrFallback(std::string_view text, const char* fallback) {
@@ -35,7 +52,19 @@ void StartDriverHostEarly() {
   std::string error;
   std::unique_ptr<HostProcess> host = HostProcess::Start(error);
   std::lock_guard lock(early_mutex);
-  if (!early_host) early_host = std::move(host);
+  if (!early_host.process) early_host.process = std::move(host);
+}
+
+void OpenOnEarlyHost(const Text& connection_string, const Text& checked_path, bool read_only,
+                     bool no_prompt) {
+  std::lock_guard lock(early_mutex);
+  if (!early_host.process || early_host.open_sent) return;
+  std::string frame = OpenFrame(connection_string, checked_path, read_only, no_prompt);
+  // A host that cannot take it is left to fail the first operation, which starts another.
+  if (early_host.process->Send(frame, std::chrono::steady_clock::now() + kClosingDeadline) ==
+      HostProcess::Outcome::kDone) {
+    early_host.open_sent = std::move(frame);
+  }
 }
 
 struct DriverLink::Request {
@@ -53,7 +82,9 @@ bool DriverLink::EnsureHost(Text& error) {
     return false;
   }
   if (!process_) {
-    std::unique_ptr<HostProcess> process = TakeEarlyHost();
+    EarlyHost early = TakeEarlyHost();
+    std::unique_ptr<HostProcess> process = std::move(early.process);
+    sent_early_ = std::move(early.open_sent);
     if (!process) {
       std::string why;
       process = HostProcess::Start(why);
@@ -103,7 +134,14 @@ std::optional<std::string> DriverLink::Exchange(const Request& request, Text& er
   }
   const Deadline deadline = std::chrono::steady_clock::now() + request.deadline;
   std::string payload;
-  HostProcess::Outcome outcome = process_->Send(request.frame, deadline);
+  // A request sent before this link took the host is not sent again; any
+  // other waits until that one's answer, which nobody wants then, is in.
+  const std::optional<std::string> sent_early = std::exchange(sent_early_, std::nullopt);
+  HostProcess::Outcome outcome = HostProcess::Outcome::kDone;
+  if (sent_early && *sent_early != request.frame) outcome = process_->Receive(payload, deadline);
+  if (outcome == HostProcess::Outcome::kDone && sent_early != request.frame) {
+    outcome = process_->Send(request.frame, deadline);
+  }
   if (outcome == HostProcess::Outcome::kDone) outcome = process_->Receive(payload, deadline);
   if (outcome == HostProcess::Outcome::kDone) return payload;
   StopHost(outcome == HostProcess::Outcome::kTimedOut
@@ -116,13 +154,7 @@ std::optional<std::string> DriverLink::Exchange(const Request& request, Text& er
 bool DriverLink::Open(const Text& connection_string, const Text& checked_path, bool read_only,
                       bool no_prompt, Text& error) {
   aborted_ = false;
-  protocol::Writer writer;
-  writer.U8(static_cast<std::uint8_t>(protocol::Request::kOpen));
-  writer.Text(connection_string);
-  writer.Text(checked_path);
-  writer.U8(read_only);
-  writer.U8(no_prompt);
-  std::string frame = writer.Finish();
+  std::string frame = OpenFrame(connection_string, checked_path, read_only, no_prompt);
   if (!EnsureHost(error)) return false;
   const std::optional<std::string> reply =
       Exchange({frame, kReadingDeadline, "opening the database"}, error);
@@ -144,6 +176,7 @@ void DriverLink::Close() {
     process = std::move(process_);
   }
   open_request_.reset();
+  sent_early_.reset();
   host_connected_ = false;
   aborted_ = false;
 }

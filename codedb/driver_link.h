@@ -76,11 +76,20 @@ class DriverLink {
   std::atomic<bool> aborted_{false};
   // The last successful open, replayed on a fresh host.
   std::optional<std::string> open_request_;
+  // A request the host was sent before this link took it, still unanswered.
+  std::optional<std::string> sent_early_;
   bool host_connected_ = false;
 };
 
 // Starts a host now, for the first link to take, so that the first connection
 // does not wait for the host to start. Safe to call once, from any thread.
 void StartDriverHostEarly();
+// Sends that host the open request Open would send with these arguments, so
+// that it works on it before any link asks. The first link to take the host
+// then waits only for its answer when it opens the same, and drops the answer
+// when it asks for anything else first. Nothing happens without such a host,
+// or when it has been asked already.
+void OpenOnEarlyHost(const Text& connection_string, const Text& checked_path, bool read_only,
+                     bool no_prompt);
 
 }  // namespace codedb

@@ -30,6 +30,9 @@ int main(int, char** argv) {
   ui::InstallRuntimeErrorBox();
 
   const text::Text path = ui::FromQString(program_dir + QStringLiteral("/db1.mdb"));
+  // The driver opens the file while the window is built; the created step then
+  // finds it open, or learns why not, as if it had opened it itself.
+  codedb::OpenEarly(path);
   // Never deleted: the process ends below without tearing anything down.
   auto* window = new ui::MainWindow(path);
   window->Created();

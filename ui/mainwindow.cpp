@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "lookup/result_store.h"
 #include "ui/clipboard_copy.h"
 #include "ui/database_component.h"
+#include "ui/gate.h"
 #include "ui/qt_text.h"
 #include "ui/result_model.h"
 #include "ui/result_view.h"
@@ -25,8 +27,8 @@
 namespace ui {
 namespace {
 
-// How long the start-up rows wait for the window's first frame at most.
-constexpr int kFirstFrameWaitMs = 1000;
+// How long the start-up load waits for the window's first frame at most.
+constexpr std::chrono::milliseconds kFirstFrameWait{1000};
 
 // Reads the search box afresh on every call; window's thread only.
 class SearchBoxText final : public lookup::SearchTextSource {
@@ -49,7 +51,8 @@ struct WorkerRun {
 
 MainWindow::MainWindow(text::Text database_path)
     : database_path_(std::move(database_path)),
-      running_workers_(std::make_shared<std::atomic<int>>(0)) {
+      running_workers_(std::make_shared<std::atomic<int>>(0)),
+      first_frame_(std::make_shared<Gate>()) {
   connect(KeepOnTopBox(), &QCheckBox::clicked, this, &MainWindow::KeepOnTopClicked);
   connect(QueryButton(), &QPushButton::clicked, this, &MainWindow::QueryClicked);
   connect(ResultList(), &ResultView::LeftClicked, this,
@@ -77,12 +80,14 @@ void MainWindow::Created() {
     box.exec();
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   }
-  // The first frame is drawn while the load runs; its rows wait for the next
-  // one, or for a while at most should the window not be drawn at all.
-  Results()->Hold();
-  QTimer::singleShot(kFirstFrameWaitMs, Results(), &ResultModel::Release);
-  StartWorkerRun(
-      [](codedb::CodeDatabase& db, lookup::ResultSink& sink) { lookup::LoadAll(db, sink); });
+  // The load waits until the window's first frame is out, or for a while at
+  // most should the window not be drawn at all: a load reading meanwhile
+  // takes processor time that frame needs, and its rows would only be drawn
+  // in the next one anyway.
+  StartWorkerRun([first_frame = first_frame_](codedb::CodeDatabase& db, lookup::ResultSink& sink) {
+    first_frame->Wait(kFirstFrameWait);
+    lookup::LoadAll(db, sink);
+  });
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
@@ -90,7 +95,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
   if (!painted_) {
     painted_ = true;
     // Once this frame is out.
-    QTimer::singleShot(0, Results(), &ResultModel::Release);
+    QTimer::singleShot(0, this, [first_frame = first_frame_] { first_frame->Open(); });
   }
 }
 

@@ -12,6 +12,8 @@
 
 namespace ui {
 
+class Gate;
+
 class MainWindow : public WindowShell {
   Q_OBJECT
 
@@ -42,6 +44,8 @@ class MainWindow : public WindowShell {
 
   text::Text database_path_;
   std::shared_ptr<std::atomic<int>> running_workers_;
+  // Opens once the first frame is out; shared with the start-up load.
+  std::shared_ptr<Gate> first_frame_;
   bool painted_ = false;
 };
 

@@ -54,17 +54,7 @@ void ResultModel::PostSync() {
   QMetaObject::invokeMethod(this, "Sync", Qt::QueuedConnection);
 }
 
-void ResultModel::Hold() { held_ = true; }
-
-void ResultModel::Release() {
-  if (!held_) return;
-  held_ = false;
-  Sync();
-}
-
 void ResultModel::Sync() {
-  // Held: the pending flag stays set, so nothing more is posted until Release.
-  if (held_) return;
   changed_.store(false);
   QElapsedTimer timer;
   timer.start();

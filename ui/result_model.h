@@ -38,12 +38,6 @@ class ResultModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // Keeps the store's rows from the view until Release (which may come more
-  // than once), so that the window's first frame draws only its controls and
-  // shows sooner; the rows follow in the next frame.
-  void Hold();
-  void Release();
-
   // Whether the view has been told about everything the store holds now.
   bool UpToDate() const;
   // The most rows one sync tells the view about; the rest follow in later syncs.
@@ -64,7 +58,6 @@ class ResultModel : public QAbstractTableModel {
   std::uint64_t told_clears_ = 0;
   std::size_t told_rows_ = 0;
   std::size_t block_limit_;
-  bool held_ = false;
 };
 
 }  // namespace ui

@@ -22,18 +22,22 @@
 
 namespace {
 
-// How many rows the list model had when the window was first painted.
+// What the list model and the store behind it held when the window was first painted.
 class FirstPaintWatcher : public QObject {
  public:
   explicit FirstPaintWatcher(ui::MainWindow* window) : window_(window) {
     window->installEventFilter(this);
   }
   int rows_at_first_paint = -1;
+  std::size_t stored_at_first_paint = 0;
+  std::uint64_t clears_at_first_paint = 0;
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (object == window_ && event->type() == QEvent::Paint && rows_at_first_paint < 0) {
       rows_at_first_paint = window_->Results()->rowCount();
+      stored_at_first_paint = window_->Results()->Store()->RowCount();
+      clears_at_first_paint = window_->Results()->Store()->ClearCount();
     }
     return false;
   }
@@ -42,13 +46,13 @@ class FirstPaintWatcher : public QObject {
   ui::MainWindow* window_;
 };
 
-// Waits for the start-up load to fill the store, without running the event loop.
-bool StoreFilled(ui::MainWindow& window, std::size_t rows) {
+// Gives a start-up load that would not wait for the first frame the time to
+// run, without running the event loop: until the store has been cleared, or
+// for a while at most, well within how long the load waits for that frame.
+void GiveTheLoadTime(ui::MainWindow& window) {
   QElapsedTimer waited;
   waited.start();
-  while (window.Results()->Store()->RowCount() < rows && waited.elapsed() < 10000)
-    QThread::msleep(1);
-  return window.Results()->Store()->RowCount() == rows;
+  while (window.Results()->Store()->ClearCount() == 0 && waited.elapsed() < 200) QThread::msleep(1);
 }
 
 }  // namespace
@@ -60,8 +64,8 @@ class StartupTest : public QObject {
   void failedOpenTellsTheUserAndCloses_data();
   void failedOpenTellsTheUserAndCloses();
   void loadsEveryCodeInDriverOrder();
-  void firstFrameComesBeforeTheRows();
-  void rowsComeAlsoWithoutAFrame();
+  void loadWaitsForTheFirstFrame();
+  void loadRunsAlsoWithoutAFrame();
 
  private:
   TempDir dir_;
@@ -129,32 +133,32 @@ void StartupTest::loadsEveryCodeInDriverOrder() {
   QVERIFY2(!difference, qPrintable(difference.value_or(QString())));
 }
 
-// The first frame draws the window without rows even when the load has filled
-// the store by then; the rows follow by themselves.
-void StartupTest::firstFrameComesBeforeTheRows() {
+// The start-up load reads nothing before the window's first frame is out, so
+// that frame has the processors to itself; the rows follow by themselves.
+void StartupTest::loadWaitsForTheFirstFrame() {
   const std::string path = uitest::WriteBabm(dir_.File("db1.mdb"), uitest::SampleRows());
   const int rows = static_cast<int>(uitest::SampleRows().size());
   ui::MainWindow window(path);
   FirstPaintWatcher first_paint(&window);
   window.Created();
-  QVERIFY(StoreFilled(window, rows));
+  GiveTheLoadTime(window);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QTRY_VERIFY(first_paint.rows_at_first_paint >= 0);
+  QCOMPARE(first_paint.clears_at_first_paint, std::uint64_t{0});
+  QCOMPARE(first_paint.stored_at_first_paint, std::size_t{0});
   QCOMPARE(first_paint.rows_at_first_paint, 0);
   QTRY_COMPARE(window.Results()->rowCount(), rows);
 }
 
-// A window that is never drawn still lists its rows, a little later.
-void StartupTest::rowsComeAlsoWithoutAFrame() {
+// A window that is never drawn still gets its rows, a little later.
+void StartupTest::loadRunsAlsoWithoutAFrame() {
   const std::string path = uitest::WriteBabm(dir_.File("db1.mdb"), uitest::SampleRows());
   const int rows = static_cast<int>(uitest::SampleRows().size());
   ui::MainWindow window(path);
   window.Created();
-  QVERIFY(StoreFilled(window, rows));
-  QCoreApplication::processEvents();
-  QCOMPARE(window.Results()->rowCount(), 0);
   QTRY_COMPARE(window.Results()->rowCount(), rows);
+  QCOMPARE(window.Results()->Store()->ClearCount(), std::uint64_t{1});
   QVERIFY(!window.isVisible());
 }
 

@@ -1,0 +1,18 @@
+#include "ui/gate.h"
+
+namespace ui {
+
+void Gate::Open() {
+  {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+  }
+  opened_.notify_all();
+}
+
+void Gate::Wait(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  opened_.wait_for(lock, limit, [this] { return open_; });
+}
+
+}  // namespace ui
