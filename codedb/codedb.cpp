@@ -7,6 +7,7 @@
 #include "codedb/brackets.h"
 #include "codedb/diagnostics.h"
 #include "codedb/dialect.h"
+#include "codedb/driver_text.h"
 #include "codedb/odbc_handle.h"
 #include "codedb/recordset.h"
 
@@ -58,12 +59,13 @@ std::unique_ptr<Connection> Connect(const Text& connection_string, bool read_onl
     SQLSetConnectAttr(dbc.get(), SQL_ATTR_ACCESS_MODE,
                       reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
   }
-  // The driver speaks UTF-8. Without a window there is nothing to prompt in,
-  // so a missing file or driver fails at once either way.
-  std::string utf8 = text::ToUtf8(connection_string);
-  const SQLRETURN rc = SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()),
-                                        static_cast<SQLSMALLINT>(utf8.size()), nullptr, 0, nullptr,
-                                        no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
+  // Without a window there is nothing to prompt in, so a missing file or
+  // driver fails at once either way.
+  std::string driver_text = ToDriverText(connection_string);
+  const SQLRETURN rc =
+      SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(driver_text.data()),
+                       static_cast<SQLSMALLINT>(driver_text.size()), nullptr, 0, nullptr,
+                       no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
   if (!SQL_SUCCEEDED(rc)) {
     error = ReadDiagnostics(SQL_HANDLE_DBC, dbc.get());
     if (error.empty()) error = "the driver gave no reason (is the file there and readable?)";
@@ -89,10 +91,10 @@ std::unique_ptr<Recordset> PrepareAndOpen(const Connection& connection, const Te
   RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);
   RequestStatementAttribute(statement.get(), SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY);
   RequestStatementAttribute(statement.get(), SQL_ATTR_QUERY_TIMEOUT, kStatementTimeoutSeconds);
-  std::string utf8 = text::ToUtf8(TranslateBrackets(
+  std::string driver_text = ToDriverText(TranslateBrackets(
       AdaptStatement(statement_text, connection.dialect), connection.identifier_quote));
-  if (!SQL_SUCCEEDED(SQLPrepare(statement.get(), reinterpret_cast<SQLCHAR*>(utf8.data()),
-                                static_cast<SQLINTEGER>(utf8.size())))) {
+  if (!SQL_SUCCEEDED(SQLPrepare(statement.get(), reinterpret_cast<SQLCHAR*>(driver_text.data()),
+                                static_cast<SQLINTEGER>(driver_text.size())))) {
     error = ReadDiagnostics(SQL_HANDLE_STMT, statement.get());
     return nullptr;
   }

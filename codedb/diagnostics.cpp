@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "codedb/driver_text.h"
+
 namespace codedb {
 
 text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
@@ -28,7 +30,7 @@ text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   while (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
-  return text::FromUtf8(utf8);
+  return FromDriverText(utf8);
 }
 
 }  // namespace codedb

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codedb/diagnostics.h"
+#include "codedb/driver_text.h"
 
 namespace codedb {
 namespace {
@@ -192,7 +193,7 @@ bool Recordset::ReadColumns() {
     }
     const std::size_t length = std::min<std::size_t>(name_length, sizeof name - 1);
     columns_.push_back(
-        {text::FromUtf8({reinterpret_cast<const char*>(name), length}), StorageFor(sql_type)});
+        {FromDriverText({reinterpret_cast<const char*>(name), length}), StorageFor(sql_type)});
   }
   return true;
 }
@@ -281,7 +282,7 @@ FieldValue Recordset::Decode(std::size_t column) const {
     case Storage::DateTime:
       return ClampedDateTime(Load<SQL_TIMESTAMP_STRUCT>(bytes));
     case Storage::Text:
-      return text::FromUtf8({bytes, length});
+      return FromDriverText({bytes, length});
     case Storage::Bytes:
       return codedb::Bytes(bytes, bytes + length);
     case Storage::None:
