@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "codedb/codedb.h"
+#include "codedb/driver_text.h"
 #include "fixtures.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
@@ -27,12 +29,18 @@ Rows Listed(const lookup::ResultStore& store) {
   return rows;
 }
 
-// What the driver returns for a statement, turned into list rows by hand.
-Rows DriverRows(const std::string& path, const std::string& statement_utf8) {
+// A text as the driver returned it, as UTF-8.
+std::string Utf8OfDriverText(const std::optional<std::string>& driver_text) {
+  return text::ToUtf8(codedb::FromDriverText(driver_text.value_or("")));
+}
+
+// What the driver returns for an ASCII statement, turned into list rows by hand.
+Rows DriverRows(const std::string& path, const std::string& statement) {
   Rows rows;
-  for (const auto& record : RawQuery(path, statement_utf8)) {
+  for (const auto& record : RawQuery(path, statement)) {
     // select * returns bm, fm, name1, jx in that order.
-    rows.emplace_back(record[0].value_or("") + record[1].value_or(""), record[2].value_or(""));
+    rows.emplace_back(Utf8OfDriverText(record[0]) + Utf8OfDriverText(record[1]),
+                      Utf8OfDriverText(record[2]));
   }
   return rows;
 }
