@@ -3,12 +3,14 @@
 # code table, many times over, at different points of the load. Every run must
 # end with status 0 and without a sanitizer report.
 #
-# usage: close_during_load.sh PROGRAM MDBWRITE ROWS RUNS
+# usage: close_during_load.sh PROGRAM MDBWRITE ROWS RUNS [FILE...]
+# Each FILE goes beside the program too (a launcher's program, for one).
 set -uo pipefail
 program=$1
 mdbwrite=$2
 rows=$3
 runs=$4
+companions=("${@:5}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
@@ -18,6 +20,9 @@ source "$here/x_session.sh"
 dir="$E2E_TMP/program"
 mkdir -p "$dir"
 ln "$program" "$dir/zelvaro" 2>/dev/null || cp "$program" "$dir/zelvaro"
+for file in "${companions[@]}"; do
+  ln "$file" "$dir/" 2>/dev/null || cp "$file" "$dir/"
+done
 started=$SECONDS
 "$mdbwrite" --overwrite --generate-babm "$rows" "$dir/db1.mdb" >/dev/null ||
   die "mdbwrite could not generate $rows rows"
@@ -80,9 +85,13 @@ note "the load of $rows rows takes about $LOAD_SECONDS s after the window shows"
 awk -v s="$LOAD_SECONDS" 'BEGIN {exit !(s >= 0.5)}' ||
   die "a load of $LOAD_SECONDS s is too short to close the window during it; use more rows"
 
-# Esc at evenly spread points of the first 60 % of the load.
+# Esc at evenly spread points of the first 60 % of the load, but not before
+# E2E_FIRST_KEY_SECONDS: a program under Wine takes keys only once Wine has
+# made its window active, a moment after the window manager focused it.
+first_key=${E2E_FIRST_KEY_SECONDS:-0}
 for ((i = 0; i < runs; i++)); do
-  delay=$(awk -v s="$LOAD_SECONDS" -v i="$i" -v n="$runs" 'BEGIN {printf "%.3f", 0.6 * s * i / n}')
+  delay=$(awk -v s="$LOAD_SECONDS" -v i="$i" -v n="$runs" -v m="$first_key" \
+    'BEGIN {d = 0.6 * s * i / n; if (d < m) d = m; printf "%.3f", d}')
   close_run "run $((i + 1))/$runs, Esc $delay s after the window showed" "$delay"
 done
 

@@ -125,10 +125,13 @@ expect_row() {
 }
 
 # type_search TEXT: replaces the search box's text with TEXT and checks it arrived.
+# xdotool types a character missing from the key map by mapping it first;
+# E2E_TYPE_DELAY_MS gives a program that reads the new map late (Wine does)
+# the time to.
 type_search() {
   click "${SEARCH_BOX_XY[@]}" 1
   keys ctrl+a
-  xdotool type --delay 40 "$1"
+  xdotool type --delay "${E2E_TYPE_DELAY_MS:-40}" "$1"
   set_sentinel
   keys ctrl+a ctrl+c
   if wait_until 5 clipboard_is "$1"; then
