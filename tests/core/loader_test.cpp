@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "codedb/driver_text.h"
+#include "codedb/host/driver_text.h"
 #include "fixtures.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"

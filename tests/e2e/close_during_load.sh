@@ -3,26 +3,21 @@
 # code table, many times over, at different points of the load. Every run must
 # end with status 0 and without a sanitizer report.
 #
-# usage: close_during_load.sh PROGRAM MDBWRITE ROWS RUNS [FILE...]
-# Each FILE goes beside the program too (a launcher's program, for one).
+# usage: close_during_load.sh PROGRAM MDBWRITE ROWS RUNS
 set -uo pipefail
 program=$1
 mdbwrite=$2
 rows=$3
 runs=$4
-companions=("${@:5}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
 
 # The program opens db1.mdb in its own directory (resolved through
-# /proc/self/exe, so a symbolic link would not do): link or copy it next to the table.
+# /proc/self/exe, so a symbolic link would not do): copy it next to the table.
 dir="$E2E_TMP/program"
 mkdir -p "$dir"
-ln "$program" "$dir/zelvaro" 2>/dev/null || cp "$program" "$dir/zelvaro"
-for file in "${companions[@]}"; do
-  ln "$file" "$dir/" 2>/dev/null || cp "$file" "$dir/"
-done
+copy_program "$program" "$dir" || die "cannot copy $program"
 started=$SECONDS
 "$mdbwrite" --overwrite --generate-babm "$rows" "$dir/db1.mdb" >/dev/null ||
   die "mdbwrite could not generate $rows rows"

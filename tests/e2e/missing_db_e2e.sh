@@ -14,7 +14,7 @@ mkdir -p "$artifacts"
 rm -f "$artifacts"/missing_db_*
 bin="$E2E_TMP/bin"
 mkdir -p "$bin"
-cp "$program" "$bin/zelvaro"
+copy_program "$program" "$bin" || die "cannot copy $program"
 [ ! -e "$bin/db1.mdb" ] || die "db1.mdb beside the copy"
 
 start_x_session

@@ -244,16 +244,25 @@ TEST(Mdbwrite, GenerateBabmIsDeterministicAndShaped) {
 TEST(Mdbwrite, UsageErrorsAndHelp) {
   TempDir dir;
   const std::string out = dir.File("out.mdb");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{MDBWRITE_BIN, "--generate-babm", "-5", out},
-        std::vector<std::string>{MDBWRITE_BIN, "--generate-babm", "2600001", out},
-        std::vector<std::string>{MDBWRITE_BIN, "in.csv", out},
-        std::vector<std::string>{MDBWRITE_BIN, "--table", "t", "--bogus", "in.csv", out},
-        std::vector<std::string>{MDBWRITE_BIN, "--table", "t", "--type", "noequals", "in.csv",
-                                 out}}) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;  // stderr must contain this
+  } cases[] = {
+      {{"--generate-babm", "-5", out}, "--generate-babm wants a row count from 0 to 2600000"},
+      {{"--generate-babm", "2600001", out}, "got 2600001"},
+      {{"in.csv", out}, "--table NAME is required"},
+      {{"--table", "t", "--bogus", "in.csv", out}, "unknown option --bogus"},
+      {{"--table", "t", "-x", "in.csv", out}, "unknown option -x"},
+      {{"--table", "t", "--type", "noequals", "in.csv", out}, "--type wants COLUMN=TYPE"},
+      {{"in.csv", out, "--table"}, "--table needs a value"},
+      {{"--generate-babm", "5", "--table", "t", out}, "takes neither --table nor --type"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {MDBWRITE_BIN};
+    args.insert(args.end(), c.args.begin(), c.args.end());
     const Process p = RunProgram(args);
-    EXPECT_EQ(p.status, 2) << args[2];
-    EXPECT_FALSE(p.err.empty());
+    EXPECT_EQ(p.status, 2) << c.message;
+    EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
   const Process help = RunProgram({MDBWRITE_BIN, "--help"});
@@ -261,6 +270,16 @@ TEST(Mdbwrite, UsageErrorsAndHelp) {
   EXPECT_NE(help.out.find("An empty unquoted field (a,,b) is NULL."), std::string::npos);
   EXPECT_NE(help.out.find("An empty quoted field (a,\"\",b) is the empty value"),
             std::string::npos);
+}
+
+TEST(Mdbwrite, OptionsMayFollowTheFileNames) {
+  TempDir dir;
+  const std::string csv = dir.File("in.csv"), out = dir.File("out.mdb");
+  WriteBytes(csv, "n\n7\n");
+  const Process p = RunProgram({MDBWRITE_BIN, csv, "--type", "n=byte", out, "--table", "t"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(MdbReader(out, "columns", "t"), (std::vector<Cells>{{"n", "byte", "1"}}));
+  EXPECT_EQ(MdbReader(out, "rows", "t"), (std::vector<Cells>{{"7"}}));
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ TEST(WriterErrors, CellErrorCarriesItsParts) {
   } catch (const jet4::CellError& e) {
     EXPECT_EQ(e.table(), "babm");
     EXPECT_EQ(e.row(), 11u);
+    EXPECT_EQ(e.column_index(), 1u);
     EXPECT_EQ(e.column(), "name1");
     EXPECT_EQ(e.detail(), "value too long (8 > 4 characters)");
     EXPECT_STREQ(e.what(), "table babm, row 12, column name1: value too long (8 > 4 characters)");

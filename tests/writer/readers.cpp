@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -39,8 +41,28 @@ Process RunProgram(const std::vector<std::string>& argv) {
   std::string* sinks[2] = {&p.out, &p.err};
   int open_fds = 2;
   char buf[65536];
+  // A reader that loops on a broken file must fail its test, not stall the run
+  // or fill the memory.
+  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+  auto stop = [&](const std::string& why) {
+    kill(pid, SIGKILL);
+    p.err += "\n" + argv[0] + " killed: " + why;
+    for (pollfd& f : fds) {
+      if (f.fd >= 0) close(f.fd);
+    }
+  };
   while (open_fds > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      stop("still running after " + std::to_string(kProgramTimeLimit.count()) + " s");
+      break;
+    }
+    if (p.out.size() + p.err.size() > kProgramOutputLimit) {
+      stop("printed more than " + std::to_string(kProgramOutputLimit) + " bytes");
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = read(fds[i].fd, buf, sizeof buf);
@@ -98,6 +120,12 @@ std::vector<std::string> MdbTables(const std::string& file, bool system) {
     if (!line.empty()) names.push_back(line);
   }
   return names;
+}
+
+std::string MdbVer(const std::string& file) { return MustRun({MDB_VER, file}).out; }
+
+Process MdbProp(const std::string& file, const std::string& object) {
+  return RunProgram({MDB_PROP, file, object});
 }
 
 std::vector<Cells> MdbReader(const std::string& file, const std::string& command,

@@ -1,5 +1,7 @@
 #include "tools/jet4/catalog.h"
 
+#include "tools/jet4/property_blocks.h"
+
 namespace jet4 {
 namespace {
 
@@ -39,6 +41,10 @@ enum CatalogColumn {
 
 // The owner recorded for objects created by the engine.
 const std::vector<std::uint8_t> kEngineOwner = {0x02, 0x00};
+
+// The database's own properties. Readers tell a file of Access 2000 from
+// other Jet 4 files by its AccessVersion ("09.50" would be Access 2002/2003).
+const TextProperty kDatabaseProperties[] = {{u"AccessVersion", u"08.50"}};
 
 Row Entry(std::int64_t id, std::int64_t parent, const std::string& name, std::int64_t type,
           std::int64_t flags) {
@@ -124,7 +130,12 @@ std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables,
   for (const char* name : {"Forms", "Reports", "Scripts", "Modules", "DataAccessPages", "SysRel"}) {
     rows.push_back(Entry(next_id++, kContainerIdBase, name, kObjectContainer, 0));
   }
+  // The database documents: its properties, its summary (title, author, ...) and
+  // the properties its users add; Access 2000 keeps all three.
   rows.push_back(Entry(next_id++, kDatabasesContainerId, "MSysDb", kObjectDatabase, 0));
+  rows.back()[kLvProp] = EncodeProperties(kDatabaseProperties);
+  rows.push_back(Entry(next_id++, kDatabasesContainerId, "SummaryInfo", kObjectDatabase, 0));
+  rows.push_back(Entry(next_id++, kDatabasesContainerId, "UserDefined", kObjectDatabase, 0));
   for (const TableEntry& t : system_tables) {
     rows.push_back(
         Entry(t.definition_page, kTablesContainerId, t.name, kObjectTable, kFlagsSystemTable));

@@ -22,7 +22,7 @@ struct TableEntry {
   std::uint32_t definition_page;
 };
 
-// Catalog rows: the containers, the database object, the system tables and the
+// Catalog rows: the containers, the database documents, the system tables and the
 // user tables, in that order.
 std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables,
                              const std::vector<TableEntry>& user_tables);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "tools/jet4/jet4_format.h"
-#include "tools/jet4/page_file.h"
+#include "tools/jet4/little_endian.h"
 #include "tools/jet4/text_codec.h"
 
 namespace jet4 {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tools/jet4/jet4_format.h"
-#include "tools/jet4/page_file.h"
+#include "tools/jet4/little_endian.h"
 
 namespace jet4 {
 namespace {

@@ -143,6 +143,19 @@ inline constexpr std::size_t kMapReferenceSlots = (kMapRowSize - kMapTypeSize) /
 inline constexpr std::size_t kMapPageHeaderSize = 4;
 inline constexpr std::size_t kMapPagePages = (kPageSize - kMapPageHeaderSize) * 8;
 
+// Property blocks (an object's properties in MSysObjects.LvProp): the
+// signature, then blocks that each start with their length and type.
+inline constexpr std::array<std::uint8_t, 4> kPropSignature = {'M', 'R', '2', 0x00};
+inline constexpr std::uint16_t kPropBlockNames = 0x0080;   // every property name, in order
+inline constexpr std::uint16_t kPropBlockObject = 0x0000;  // values of the object itself
+inline constexpr std::size_t kPropBlockHeaderSize = 6;     // length (u32), type (u16)
+// A value block names its object: length (u32, itself included) and name
+// length (u16); the object itself goes unnamed.
+inline constexpr std::size_t kPropObjectNameHeaderSize = 6;
+// A value: length (u16, itself included), DDL flag, type code, name index (u16),
+// value length (u16), then the value.
+inline constexpr std::size_t kPropValueHeaderSize = 8;
+
 // Catalog.
 inline constexpr std::uint32_t kCatalogTableDefPage = 2;
 inline constexpr std::uint32_t kGlobalMapPage = 1;

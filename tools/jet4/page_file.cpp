@@ -1,10 +1,8 @@
 #include "tools/jet4/page_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "tools/jet4/writer.h"
 
@@ -20,9 +18,17 @@ std::uint32_t PageFile::Allocate() {
   return n;
 }
 
-std::uint8_t* PageFile::Page(std::uint32_t n) {
-  return bytes_.data() + static_cast<std::size_t>(n) * fmt::kPageSize;
+std::size_t PageFile::PageOffset(std::uint32_t n) const {
+  if (n >= page_count()) {
+    throw std::logic_error("page " + std::to_string(n) + " is beyond the last page (" +
+                           std::to_string(page_count()) + " allocated)");
+  }
+  return static_cast<std::size_t>(n) * fmt::kPageSize;
 }
+
+std::uint8_t* PageFile::Page(std::uint32_t n) { return bytes_.data() + PageOffset(n); }
+
+const std::uint8_t* PageFile::Page(std::uint32_t n) const { return bytes_.data() + PageOffset(n); }
 
 std::uint32_t PageFile::AllocateDataPage(std::uint32_t owner_tdef_page) {
   const std::uint32_t n = Allocate();
@@ -41,29 +47,25 @@ std::uint32_t PageFile::AllocateLongValuePage() {
   return n;
 }
 
-std::size_t PageFile::DataPageRoom(std::uint32_t page) {
-  const std::uint8_t* p = Page(page);
-  const std::size_t free_space =
-      p[fmt::kDataFreeSpaceOffset] | (p[fmt::kDataFreeSpaceOffset + 1] << 8);
+std::size_t PageFile::DataPageRoom(std::uint32_t page) const {
+  const std::size_t free_space = GetU16(Page(page) + fmt::kDataFreeSpaceOffset);
   if (DataPageRowCount(page) >= fmt::kMaxRowsPerPage || free_space < fmt::kRowOffsetEntrySize)
     return 0;
   return free_space - fmt::kRowOffsetEntrySize;
 }
 
-std::size_t PageFile::DataPageRowCount(std::uint32_t page) {
-  const std::uint8_t* p = Page(page);
-  return p[fmt::kDataRowCountOffset] | (p[fmt::kDataRowCountOffset + 1] << 8);
+std::size_t PageFile::DataPageRowCount(std::uint32_t page) const {
+  return GetU16(Page(page) + fmt::kDataRowCountOffset);
 }
 
 std::uint32_t PageFile::AppendRow(std::uint32_t page, std::span<const std::uint8_t> row) {
   const std::size_t rows = DataPageRowCount(page);
   if (row.size() > DataPageRoom(page)) throw std::logic_error("row does not fit its page");
   std::uint8_t* p = Page(page);
-  std::size_t end = fmt::kPageSize;
-  if (rows > 0) {
-    const std::uint8_t* last = p + fmt::kDataRowTableOffset + (rows - 1) * fmt::kRowOffsetEntrySize;
-    end = last[0] | (last[1] << 8);
-  }
+  // Rows fill the page from its end; the previous row's offset is where this one ends.
+  const std::size_t end =
+      rows == 0 ? fmt::kPageSize
+                : GetU16(p + fmt::kDataRowTableOffset + (rows - 1) * fmt::kRowOffsetEntrySize);
   const std::size_t start = end - row.size();
   if (!row.empty()) std::memcpy(p + start, row.data(), row.size());
   PutU16(p + fmt::kDataRowTableOffset + rows * fmt::kRowOffsetEntrySize,
@@ -73,27 +75,6 @@ std::uint32_t PageFile::AppendRow(std::uint32_t page, std::span<const std::uint8
       start - (fmt::kDataRowTableOffset + (rows + 1) * fmt::kRowOffsetEntrySize);
   PutU16(p + fmt::kDataFreeSpaceOffset, static_cast<std::uint16_t>(free_space));
   return static_cast<std::uint32_t>(rows);
-}
-
-void PageFile::WriteTo(const std::string& path) const {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) throw WriteError(path + ": " + std::strerror(errno));
-  const std::uint8_t* p = bytes_.data();
-  std::size_t left = bytes_.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = errno;
-      ::close(fd);
-      throw WriteError(path + ": " + std::strerror(n < 0 ? err : EIO));
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  int err = ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) throw WriteError(path + ": " + std::strerror(err));
 }
 
 }  // namespace jet4

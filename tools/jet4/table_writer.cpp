@@ -58,19 +58,10 @@ std::uint16_t StoredLength(const Column& c) {
 
 }  // namespace
 
-CellError::CellError(std::string table, std::size_t row, std::string column, std::string detail)
-    : WriteError("table " + table + ", row " + std::to_string(row + 1) + ", column " + column +
-                 ": " + detail),
-      table_(std::move(table)),
-      row_(row),
-      column_(std::move(column)),
-      detail_(std::move(detail)) {}
-
 TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
     : file_(file), def_(std::move(definition_only)), system_(system) {
   def_.rows.clear();
-  const std::u16string table_name = CheckName(def_.name, "table name");
-  (void)table_name;
+  CheckName(def_.name, "table name");  // throws for a name the format refuses
   if (def_.columns.empty()) throw WriteError("table " + def_.name + ": no columns");
   if (def_.columns.size() > kMaxColumns) {
     throw WriteError("table " + def_.name + ": too many columns (" +
@@ -129,90 +120,109 @@ std::uint32_t TableWriter::ReserveDefinition() {
 }
 
 void TableWriter::Fail(std::size_t row_index, std::size_t column, std::string detail) const {
-  throw CellError(def_.name, row_index, def_.columns[column].name, std::move(detail));
+  throw CellError(def_.name, row_index, column, def_.columns[column].name, std::move(detail));
 }
 
 void TableWriter::AddRow(const Row& row, std::size_t row_index) {
-  const std::size_t ncols = def_.columns.size();
-  if (row.size() != ncols) {
-    throw CellError(def_.name, row_index, def_.columns.back().name,
-                    "row has " + std::to_string(row.size()) + " values for " +
-                        std::to_string(ncols) + " columns");
+  if (row.size() != def_.columns.size()) {
+    Fail(row_index, def_.columns.size() - 1,
+         "row has " + std::to_string(row.size()) + " values for " +
+             std::to_string(def_.columns.size()) + " columns");
   }
-  const std::size_t mask_size = (ncols + 7) / 8;
-  row_.assign(fmt::kRowColumnCountSize + fixed_size_, 0);
-  PutU16(row_.data(), static_cast<std::uint16_t>(ncols));
-  std::uint8_t mask[(kMaxColumns + 7) / 8] = {};
-  auto set_present = [&mask](std::size_t c) {
-    mask[c / 8] |= static_cast<std::uint8_t>(1u << (c % 8));
-  };
+  // Every cell is encoded and the row's size settled before anything reaches a page.
+  EncodeCells(row, row_index);
+  ChooseLongValuesInRow(row_index);
+  AssembleRow();
+  PlaceRow();
+}
 
-  // Encode every cell before anything reaches a page.
-  for (std::size_t c = 0; c < ncols; ++c) {
+bool TableWriter::IsPresent(std::size_t column) const {
+  return (null_mask_[column / 8] >> (column % 8)) & 1;
+}
+
+void TableWriter::EncodeCells(const Row& row, std::size_t row_index) {
+  row_.assign(fmt::kRowColumnCountSize + fixed_size_, 0);
+  PutU16(row_.data(), static_cast<std::uint16_t>(def_.columns.size()));
+  null_mask_.fill(0);
+  for (std::size_t c = 0; c < def_.columns.size(); ++c) {
     const Column& col = def_.columns[c];
     const Value& v = row[c];
     var_data_[c].clear();
+    // A set bit means present; a Yes/No column keeps its value there instead.
+    bool present = true;
     if (std::holds_alternative<Null>(v)) {
       if (col.type == ColumnType::YesNo) Fail(row_index, c, "a Yes/No column cannot hold NULL");
-      continue;
+      present = false;
+    } else if (IsFixed(col.type)) {
+      std::uint8_t* dst = row_.data() + fmt::kRowColumnCountSize + layout_[c].fixed_offset;
+      if (auto f = EncodeFixed(col, v, dst, &present)) Fail(row_index, c, *f);
+    } else if (auto f = EncodeVariable(col, v, var_data_[c])) {
+      Fail(row_index, c, *f);
     }
-    if (IsFixed(col.type)) {
-      bool truth = true;
-      if (auto f = EncodeFixed(
-              col, v, row_.data() + fmt::kRowColumnCountSize + layout_[c].fixed_offset, &truth)) {
-        Fail(row_index, c, *f);
-      }
-      if (truth) set_present(c);
-    } else {
-      if (auto f = EncodeVariable(col, v, var_data_[c])) Fail(row_index, c, *f);
-      set_present(c);
-    }
+    if (present) null_mask_[c / 8] |= static_cast<std::uint8_t>(1u << (c % 8));
   }
+}
 
-  // Long values stay in the row while small and while the row still fits.
-  const std::size_t trailer = var_columns_.empty()
-                                  ? mask_size
-                                  : fmt::kRowVarEntrySize * (var_columns_.size() + 2) + mask_size;
-  std::size_t size = row_.size() + trailer;
+std::size_t TableWriter::NullMaskSize() const { return (def_.columns.size() + 7) / 8; }
+
+std::size_t TableWriter::TrailerSize() const {
+  if (var_columns_.empty()) return NullMaskSize();
+  // The end of data, one offset per variable column, and their count.
+  return fmt::kRowVarEntrySize * (var_columns_.size() + 2) + NullMaskSize();
+}
+
+template <class Accept>
+std::size_t TableWriter::LargestVarColumn(Accept accept) const {
+  std::size_t largest = kNoColumn;
   for (std::size_t c : var_columns_) {
-    const bool present = (mask[c / 8] >> (c % 8)) & 1;
-    if (IsLongValue(def_.columns[c].type)) {
-      in_row_[c] = present && var_data_[c].size() <= fmt::kLongValueInlineMax;
-      if (present) size += fmt::kLongValueFieldSize + (in_row_[c] ? var_data_[c].size() : 0);
-    } else {
+    if (accept(c) && (largest == kNoColumn || var_data_[c].size() > var_data_[largest].size()))
+      largest = c;
+  }
+  return largest;
+}
+
+std::size_t TableWriter::SizeWithSmallLongValuesInRow() {
+  std::size_t size = row_.size() + TrailerSize();
+  for (std::size_t c : var_columns_) {
+    if (!IsLongValue(def_.columns[c].type)) {
       size += var_data_[c].size();
+    } else if (IsPresent(c)) {
+      in_row_[c] = var_data_[c].size() <= fmt::kLongValueInlineMax;
+      size += fmt::kLongValueFieldSize + (in_row_[c] ? var_data_[c].size() : 0);
+    } else {
+      in_row_[c] = false;
     }
   }
+  return size;
+}
+
+void TableWriter::ChooseLongValuesInRow(std::size_t row_index) {
+  std::size_t size = SizeWithSmallLongValuesInRow();
+  // Long values move out to long-value pages, the largest first, until the row fits.
   while (size > fmt::kMaxRowSize) {
-    std::size_t largest = ncols;
-    for (std::size_t c : var_columns_) {
-      if (IsLongValue(def_.columns[c].type) && in_row_[c] && !var_data_[c].empty() &&
-          (largest == ncols || var_data_[c].size() > var_data_[largest].size())) {
-        largest = c;
-      }
-    }
-    if (largest == ncols) break;
-    in_row_[largest] = false;
-    size -= var_data_[largest].size();
+    const std::size_t c = LargestVarColumn([this](std::size_t c) {
+      return IsLongValue(def_.columns[c].type) && in_row_[c] && !var_data_[c].empty();
+    });
+    if (c == kNoColumn) break;
+    in_row_[c] = false;
+    size -= var_data_[c].size();
   }
   if (size > fmt::kMaxRowSize) {
-    std::size_t largest = var_columns_.empty() ? 0 : var_columns_.front();
-    for (std::size_t c : var_columns_) {
-      if (var_data_[c].size() > var_data_[largest].size()) largest = c;
-    }
-    Fail(row_index, largest,
+    const std::size_t c = LargestVarColumn([](std::size_t) { return true; });
+    Fail(row_index, c == kNoColumn ? 0 : c,
          "row too large (" + std::to_string(size) + " > " + std::to_string(fmt::kMaxRowSize) +
              " bytes)");
   }
+}
 
-  // Assemble: fixed part, variable data, then from the end backwards the null
-  // mask, the var count, the var offsets in reverse and the end of data.
+void TableWriter::AssembleRow() {
+  // After the fixed part: the variable data, then the end of data, the var
+  // offsets in reverse, the var count and the null mask.
   std::uint16_t var_offsets[kMaxColumns];
   for (std::size_t i = 0; i < var_columns_.size(); ++i) {
     const std::size_t c = var_columns_[i];
     var_offsets[i] = static_cast<std::uint16_t>(row_.size());
-    const bool present = (mask[c / 8] >> (c % 8)) & 1;
-    if (!present) continue;
+    if (!IsPresent(c)) continue;
     if (IsLongValue(def_.columns[c].type)) {
       long_values_[c].AppendField(var_data_[c], in_row_[c], row_);
     } else {
@@ -225,8 +235,10 @@ void TableWriter::AddRow(const Row& row, std::size_t row_index) {
     for (std::size_t i = var_columns_.size(); i-- > 0;) w.U16(var_offsets[i]);
     w.U16(static_cast<std::uint16_t>(var_columns_.size()));
   }
-  w.Bytes(std::span<const std::uint8_t>(mask, mask_size));
+  w.Bytes(std::span<const std::uint8_t>(null_mask_.data(), NullMaskSize()));
+}
 
+void TableWriter::PlaceRow() {
   if (data_pages_.empty() || file_.DataPageRoom(data_pages_.back()) < row_.size()) {
     data_pages_.push_back(file_.AllocateDataPage(definition_page()));
   }

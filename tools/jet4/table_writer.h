@@ -1,11 +1,13 @@
 #pragma once
 // One table: its definition pages, its rows on data pages, its long values and
 // usage maps.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/jet4/long_value_writer.h"
+#include "tools/jet4/names.h"
 #include "tools/jet4/page_file.h"
 #include "tools/jet4/usage_map_writer.h"
 #include "tools/jet4/writer.h"
@@ -42,6 +44,21 @@ class TableWriter {
   std::size_t DefinitionSize() const;
   [[noreturn]] void Fail(std::size_t row_index, std::size_t column, std::string detail) const;
 
+  // The steps of AddRow, each on the reused per-row state below.
+  void EncodeCells(const Row& row, std::size_t row_index);
+  // Keeps long values of up to kLongValueInlineMax bytes in the row; returns the row's size.
+  std::size_t SizeWithSmallLongValuesInRow();
+  void ChooseLongValuesInRow(std::size_t row_index);
+  // The variable column holding the most bytes among those accept takes, or kNoColumn.
+  static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+  template <class Accept>
+  std::size_t LargestVarColumn(Accept accept) const;
+  void AssembleRow();
+  void PlaceRow();
+  std::size_t NullMaskSize() const;
+  std::size_t TrailerSize() const;
+  bool IsPresent(std::size_t column) const;
+
   PageFile& file_;
   Table def_;  // rows unused
   bool system_;
@@ -54,9 +71,10 @@ class TableWriter {
   std::uint32_t row_count_ = 0;
 
   // Reused per row.
-  std::vector<std::uint8_t> row_;
-  std::vector<std::vector<std::uint8_t>> var_data_;
-  std::vector<bool> in_row_;
+  std::vector<std::uint8_t> row_;                    // the row as it is assembled
+  std::vector<std::vector<std::uint8_t>> var_data_;  // encoded variable values, by column
+  std::vector<bool> in_row_;                         // long values kept inside the row
+  std::array<std::uint8_t, (kMaxColumns + 7) / 8> null_mask_{};  // one bit a column
 };
 
 }  // namespace jet4

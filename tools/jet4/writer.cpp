@@ -1,12 +1,6 @@
 #include "tools/jet4/writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "tools/jet4/catalog.h"
@@ -16,6 +10,7 @@
 #include "tools/jet4/page_file.h"
 #include "tools/jet4/table_writer.h"
 #include "tools/jet4/usage_map_writer.h"
+#include "tools/platform/platform.h"
 
 namespace jet4 {
 namespace {
@@ -78,26 +73,21 @@ PageFile BuildFile(const std::vector<Table>& tables) {
   return file;
 }
 
-std::string ErrnoText(const std::string& what, int err) { return what + ": " + std::strerror(err); }
-
 }  // namespace
+
+CellError::CellError(std::string table, std::size_t row, std::size_t column_index,
+                     std::string column, std::string detail)
+    : WriteError("table " + table + ", row " + std::to_string(row + 1) + ", column " + column +
+                 ": " + detail),
+      table_(std::move(table)),
+      row_(row),
+      column_index_(column_index),
+      column_(std::move(column)),
+      detail_(std::move(detail)) {}
 
 void WriteDatabase(const std::string& path, const std::vector<Table>& tables) {
   const PageFile file = BuildFile(tables);
-
-  std::string temp = path + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw WriteError(ErrnoText("cannot create " + path, errno));
-  ::fchmod(fd, 0644);
-  ::close(fd);
-  try {
-    file.WriteTo(temp);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-      throw WriteError(ErrnoText("cannot create " + path, errno));
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
+  if (auto fault = platform::WriteFileAtomically(path, file.bytes())) throw WriteError(*fault);
 }
 
 }  // namespace jet4

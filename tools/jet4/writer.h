@@ -56,20 +56,24 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A WriteError about one cell (or one row, then column names the row's largest
-// value). row is the index into Table::rows. what() reads
+// A WriteError about one cell (or one row, then the column is the row's largest
+// value). row is the index into Table::rows, column_index the index into
+// Table::columns and column that column's name. what() reads
 // "table T, row R, column C: detail" with R counted from 1.
 class CellError : public WriteError {
  public:
-  CellError(std::string table, std::size_t row, std::string column, std::string detail);
+  CellError(std::string table, std::size_t row, std::size_t column_index, std::string column,
+            std::string detail);
   const std::string& table() const { return table_; }
   std::size_t row() const { return row_; }
+  std::size_t column_index() const { return column_index_; }
   const std::string& column() const { return column_; }
   const std::string& detail() const { return detail_; }
 
  private:
   std::string table_;
   std::size_t row_;
+  std::size_t column_index_;
   std::string column_;
   std::string detail_;
 };

@@ -1,19 +1,17 @@
 #include "tools/mdbwrite/cli.h"
 
-#include <sys/stat.h>
+#include <getopt.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <map>
 #include <optional>
-#include <sstream>
+#include <set>
 
 #include "tools/jet4/writer.h"
 #include "tools/mdbwrite/babm_generator.h"
 #include "tools/mdbwrite/csv_reader.h"
 #include "tools/mdbwrite/value_parser.h"
+#include "tools/platform/platform.h"
 
 namespace mdbwrite {
 namespace {
@@ -47,211 +45,224 @@ struct Options {
   bool overwrite = false;
   bool help = false;
   std::string table;
-  std::vector<std::pair<std::string, std::string>> types;
-  std::optional<std::string> generate;
+  std::vector<std::pair<std::string, std::string>> types;  // column, type text
+  std::optional<std::string> generate;                     // the row count as given
   std::vector<std::string> positional;
 };
 
-struct UsageError {
+// What ends a run early: the message as printed, line end included, and the exit status.
+struct Failure {
+  int status;
   std::string message;
 };
 
-Options ParseArgs(const std::vector<std::string>& args) {
-  Options o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const char* name) -> std::string {
-      if (i + 1 >= args.size()) throw UsageError{std::string(name) + " needs a value"};
-      return args[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--overwrite") {
-      o.overwrite = true;
-    } else if (a == "--table") {
-      o.table = value("--table");
-    } else if (a == "--type") {
-      const std::string type_text = value("--type");
-      const auto eq = type_text.rfind('=');
-      if (eq == std::string::npos || eq == 0)
-        throw UsageError{"--type wants COLUMN=TYPE, got " + type_text};
-      o.types.emplace_back(type_text.substr(0, eq), type_text.substr(eq + 1));
-    } else if (a == "--generate-babm") {
-      o.generate = value("--generate-babm");
-    } else if (a.size() > 1 && a[0] == '-' && a != "--") {
-      throw UsageError{"unknown option " + a};
-    } else {
-      o.positional.push_back(a);
-    }
-  }
-  return o;
+Failure BadUsage(const std::string& what) {
+  return {2, "mdbwrite: " + what + "\nTry mdbwrite --help.\n"};
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+Failure Fault(int status, const std::string& what) { return {status, "mdbwrite: " + what + "\n"}; }
+
+Failure InputFault(const std::string& file, std::size_t line, const std::string& what) {
+  return {1, file + ":" + std::to_string(line) + ": " + what + "\n"};
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string* fault) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *fault = "cannot read " + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    *fault = "cannot read " + path;
-    return std::nullopt;
-  }
-  return s.str();
-}
-
-// A fault in the input, reported as "FILE:LINE: message".
+// A fault in the CSV text, located by its line; the caller adds the file name.
 struct InputError {
   std::size_t line;
   std::string message;
 };
 
-jet4::Table TableFromCsv(const Options& o, const std::string& text,
-                         std::vector<std::vector<std::size_t>>* lines) {
-  std::vector<CsvRecord> records;
-  try {
-    records = ParseCsv(text);
-  } catch (const CsvError& e) {
-    throw InputError{e.line(), e.what()};
-  }
-  if (records.empty()) throw InputError{1, "no header row"};
+std::pair<std::string, std::string> ParseTypeOption(const std::string& type_text) {
+  const auto eq = type_text.rfind('=');
+  if (eq == std::string::npos || eq == 0)
+    throw BadUsage("--type wants COLUMN=TYPE, got " + type_text);
+  return {type_text.substr(0, eq), type_text.substr(eq + 1)};
+}
 
-  jet4::Table table;
-  table.name = o.table;
-  std::map<std::string, std::size_t> by_name;
-  for (const CsvField& f : records[0].fields) {
-    if (f.text.empty()) throw InputError{f.line, "empty column name in the header"};
-    if (!by_name.emplace(f.text, table.columns.size()).second) {
-      throw InputError{f.line, "column " + f.text + " appears twice in the header"};
+Options ParseArgs(const std::vector<std::string>& args) {
+  std::vector<std::string> argv_text = {"mdbwrite"};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv_text.size());
+
+  enum LongOnly { kOverwrite = 256, kTable, kType, kGenerate };
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"overwrite", no_argument, nullptr, kOverwrite},
+                                    {"table", required_argument, nullptr, kTable},
+                                    {"type", required_argument, nullptr, kType},
+                                    {"generate-babm", required_argument, nullptr, kGenerate},
+                                    {nullptr, 0, nullptr, 0}};
+  optind = 0;  // start afresh, so Run can be called again in one process
+  opterr = 0;  // faults are reported below, in this program's words
+  Options o;
+  for (int c; (c = getopt_long(argc, argv.data(), ":h", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'h':
+        o.help = true;
+        break;
+      case kOverwrite:
+        o.overwrite = true;
+        break;
+      case kTable:
+        o.table = optarg;
+        break;
+      case kType:
+        o.types.push_back(ParseTypeOption(optarg));
+        break;
+      case kGenerate:
+        o.generate = optarg;
+        break;
+      case ':':
+        throw BadUsage(std::string(argv[optind - 1]) + " needs a value");
+      default:
+        // optopt names an unknown short option; a long one is the argument just read.
+        throw BadUsage("unknown option " + (optopt != 0
+                                                ? std::string{'-', static_cast<char>(optopt)}
+                                                : std::string(argv[optind - 1])));
     }
-    table.columns.push_back(jet4::Column{f.text, jet4::ColumnType::Text, 255});
   }
-  for (const auto& [name, type_text] : o.types) {
-    const auto it = by_name.find(name);
-    if (it == by_name.end())
-      throw UsageError{"unknown --type column " + name + " (not in the header)"};
-    const auto column = ParseColumnType(type_text);
-    if (!column) throw UsageError{"unknown type " + type_text + " for column " + name};
-    table.columns[it->second].type = column->type;
-    table.columns[it->second].size = column->size;
-  }
+  // getopt_long has moved the operands behind the options.
+  o.positional.assign(argv.begin() + optind, argv.end() - 1);
+  return o;
+}
 
-  const std::size_t ncols = table.columns.size();
-  table.rows.reserve(records.size() - 1);
-  lines->reserve(records.size() - 1);
+void CheckUsage(const Options& o) {
+  const bool generate = o.generate.has_value();
+  if (o.positional.size() != (generate ? 1u : 2u)) {
+    throw BadUsage(generate ? "--generate-babm wants one OUTPUT.mdb"
+                            : "wants INPUT.csv and OUTPUT.mdb");
+  }
+  if (generate && (!o.table.empty() || !o.types.empty()))
+    throw BadUsage("--generate-babm takes neither --table nor --type");
+  if (!generate && o.table.empty()) throw BadUsage("--table NAME is required");
+}
+
+// The table to write; for a CSV also where each field stood, so a cell the
+// writer refuses is reported at its line.
+struct Input {
+  jet4::Table table;
+  std::string file;                             // the CSV as named, empty when generated
+  std::vector<std::vector<std::size_t>> lines;  // by row, then column
+};
+
+Input GeneratedInput(const std::string& count) {
+  std::size_t n = 0;
+  const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+  if (count.empty() || ec != std::errc() || end != count.data() + count.size() ||
+      n > kMaxBabmRows) {
+    throw Fault(2, "--generate-babm wants a row count from 0 to " + std::to_string(kMaxBabmRows) +
+                       ", got " + count);
+  }
+  return {GenerateBabm(n), {}, {}};
+}
+
+// Header names become text(255) columns.
+std::vector<jet4::Column> ColumnsFromHeader(const CsvRecord& header) {
+  std::vector<jet4::Column> columns;
+  std::set<std::string> seen;
+  for (const CsvField& f : header.fields) {
+    if (f.text.empty()) throw InputError{f.line, "empty column name in the header"};
+    if (!seen.insert(f.text).second)
+      throw InputError{f.line, "column " + f.text + " appears twice in the header"};
+    columns.push_back(jet4::Column{f.text, jet4::ColumnType::Text, 255});
+  }
+  return columns;
+}
+
+void ApplyTypes(const std::vector<std::pair<std::string, std::string>>& types,
+                std::vector<jet4::Column>& columns) {
+  for (const auto& [name, type_text] : types) {
+    const auto it = std::find_if(columns.begin(), columns.end(),
+                                 [&](const jet4::Column& c) { return c.name == name; });
+    if (it == columns.end())
+      throw Fault(2, "unknown --type column " + name + " (not in the header)");
+    const auto column = ParseColumnType(type_text);
+    if (!column) throw Fault(2, "unknown type " + type_text + " for column " + name);
+    it->type = column->type;
+    it->size = column->size;
+  }
+}
+
+// Converts the records after the header into rows, noting each field's line.
+void AddRows(const std::vector<CsvRecord>& records, Input& input) {
+  const std::vector<jet4::Column>& columns = input.table.columns;
+  input.table.rows.reserve(records.size() - 1);
+  input.lines.reserve(records.size() - 1);
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& rec = records[r];
-    if (rec.fields.size() != ncols) {
+    if (rec.fields.size() != columns.size()) {
       throw InputError{rec.line, "wrong number of fields (" + std::to_string(rec.fields.size()) +
-                                     ", expected " + std::to_string(ncols) + ")"};
+                                     ", expected " + std::to_string(columns.size()) + ")"};
     }
-    jet4::Row row(ncols);
-    std::vector<std::size_t> field_lines(ncols);
-    for (std::size_t c = 0; c < ncols; ++c) {
+    jet4::Row row(columns.size());
+    std::vector<std::size_t> field_lines(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
       std::string fault;
-      if (!ParseCell(table.columns[c], rec.fields[c], &row[c], &fault)) {
-        throw InputError{rec.fields[c].line, "column " + table.columns[c].name + ": " + fault};
-      }
+      if (!ParseCell(columns[c], rec.fields[c], &row[c], &fault))
+        throw InputError{rec.fields[c].line, "column " + columns[c].name + ": " + fault};
       field_lines[c] = rec.fields[c].line;
     }
-    table.rows.push_back(std::move(row));
-    lines->push_back(std::move(field_lines));
+    input.table.rows.push_back(std::move(row));
+    input.lines.push_back(std::move(field_lines));
   }
-  return table;
+}
+
+Input CsvInput(const Options& o) {
+  Input input;
+  input.file = o.positional.front();
+  input.table.name = o.table;
+  std::string fault;
+  const std::optional<std::string> text = platform::ReadWholeFile(input.file, &fault);
+  if (!text) throw Fault(1, fault);
+  try {
+    const std::vector<CsvRecord> records = ParseCsv(*text);
+    if (records.empty()) throw InputError{1, "no header row"};
+    input.table.columns = ColumnsFromHeader(records.front());
+    ApplyTypes(o.types, input.table.columns);
+    AddRows(records, input);
+  } catch (const CsvError& e) {
+    throw InputFault(input.file, e.line(), e.what());
+  } catch (const InputError& e) {
+    throw InputFault(input.file, e.line, e.message);
+  }
+  return input;
+}
+
+void Write(const Input& input, const std::string& output) {
+  try {
+    jet4::WriteDatabase(output, {input.table});
+  } catch (const jet4::CellError& e) {
+    if (e.row() < input.lines.size()) {
+      throw InputFault(input.file, input.lines[e.row()][e.column_index()],
+                       "column " + e.column() + ": " + e.detail());
+    }
+    throw Fault(1, e.what());
+  } catch (const jet4::WriteError& e) {
+    throw Fault(1, e.what());
+  }
 }
 
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options o;
   try {
-    o = ParseArgs(args);
-  } catch (const UsageError& e) {
-    err << "mdbwrite: " << e.message << "\nTry mdbwrite --help.\n";
-    return 2;
-  }
-  if (o.help) {
-    out << kUsage;
+    const Options o = ParseArgs(args);
+    if (o.help) {
+      out << kUsage;
+      return 0;
+    }
+    CheckUsage(o);
+    const std::string& output = o.positional.back();
+    if (!o.overwrite && platform::Exists(output))
+      throw Fault(1, output + " already exists (use --overwrite to replace it)");
+    Write(o.generate ? GeneratedInput(*o.generate) : CsvInput(o), output);
     return 0;
+  } catch (const Failure& f) {
+    err << f.message;
+    return f.status;
   }
-
-  const bool generate = o.generate.has_value();
-  const std::size_t want_positional = generate ? 1 : 2;
-  std::string usage_fault;
-  if (o.positional.size() != want_positional) {
-    usage_fault =
-        generate ? "--generate-babm wants one OUTPUT.mdb" : "wants INPUT.csv and OUTPUT.mdb";
-  } else if (generate && (!o.table.empty() || !o.types.empty())) {
-    usage_fault = "--generate-babm takes neither --table nor --type";
-  } else if (!generate && o.table.empty()) {
-    usage_fault = "--table NAME is required";
-  }
-  if (!usage_fault.empty()) {
-    err << "mdbwrite: " << usage_fault << "\nTry mdbwrite --help.\n";
-    return 2;
-  }
-  const std::string output = o.positional.back();
-  if (!o.overwrite && Exists(output)) {
-    err << "mdbwrite: " << output << " already exists (use --overwrite to replace it)\n";
-    return 1;
-  }
-
-  jet4::Table table;
-  std::vector<std::vector<std::size_t>> lines;
-  const std::string input = generate ? std::string() : o.positional[0];
-  if (generate) {
-    std::size_t n = 0;
-    const std::string& s = *o.generate;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n > kMaxBabmRows) {
-      err << "mdbwrite: --generate-babm wants a row count from 0 to " << kMaxBabmRows << ", got "
-          << s << "\n";
-      return 2;
-    }
-    table = GenerateBabm(n);
-  } else {
-    std::string fault;
-    const auto text = ReadFile(input, &fault);
-    if (!text) {
-      err << "mdbwrite: " << fault << "\n";
-      return 1;
-    }
-    try {
-      table = TableFromCsv(o, *text, &lines);
-    } catch (const InputError& e) {
-      err << input << ":" << e.line << ": " << e.message << "\n";
-      return 1;
-    } catch (const UsageError& e) {
-      err << "mdbwrite: " << e.message << "\n";
-      return 2;
-    }
-  }
-
-  try {
-    jet4::WriteDatabase(output, {table});
-  } catch (const jet4::CellError& e) {
-    if (!generate && e.row() < lines.size()) {
-      std::size_t column = 0;
-      while (column < table.columns.size() && table.columns[column].name != e.column()) ++column;
-      const std::size_t line =
-          column < table.columns.size() ? lines[e.row()][column] : lines[e.row()].front();
-      err << input << ":" << line << ": column " << e.column() << ": " << e.detail() << "\n";
-    } else {
-      err << "mdbwrite: " << e.what() << "\n";
-    }
-    return 1;
-  } catch (const jet4::WriteError& e) {
-    err << "mdbwrite: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
 }
 
 }  // namespace mdbwrite

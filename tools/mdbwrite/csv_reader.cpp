@@ -5,76 +5,110 @@
 #include "tools/jet4/text_codec.h"
 
 namespace mdbwrite {
+namespace {
 
-std::vector<CsvRecord> ParseCsv(std::string_view text) {
-  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+// Throws at the line of the first byte that is not UTF-8.
+void CheckUtf8(std::string_view text) {
   std::u16string scratch;
   if (auto bad = jet4::Utf8ToUtf16(text, scratch)) {
     const auto line =
         1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
     throw CsvError(static_cast<std::size_t>(line), "invalid UTF-8");
   }
+}
 
-  std::vector<CsvRecord> records;
-  std::size_t line = 1;
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  auto at_line_end = [&](std::size_t k) {
-    return text[k] == '\n' || (text[k] == '\r' && k + 1 < n && text[k + 1] == '\n');
-  };
-  auto skip_line_end = [&]() {
-    i += text[i] == '\r' ? 2 : 1;
-    ++line;
-  };
+// Reads records off the text front to back, counting lines as it goes.
+class CsvScanner {
+ public:
+  explicit CsvScanner(std::string_view text) : text_(text) {}
 
-  while (i < n) {
+  bool AtEnd() const { return i_ >= text_.size(); }
+
+  CsvRecord NextRecord() {
     CsvRecord record;
-    record.line = line;
+    record.line = line_;
     while (true) {
-      CsvField field;
-      field.line = line;
-      if (i < n && text[i] == '"') {
-        field.quoted = true;
-        ++i;
-        while (true) {
-          if (i >= n) throw CsvError(field.line, "unbalanced quotes: a quoted field is not closed");
-          const char c = text[i];
-          if (c == '"') {
-            if (i + 1 < n && text[i + 1] == '"') {
-              field.text.push_back('"');
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          if (c == '\n') ++line;
-          field.text.push_back(c);
-          ++i;
-        }
-        if (i < n && text[i] != ',' && !at_line_end(i)) {
-          throw CsvError(line, "unbalanced quotes: text after a closing quote");
-        }
-      } else {
-        const std::size_t start = i;
-        while (i < n && text[i] != ',' && !at_line_end(i)) {
-          if (text[i] == '"')
-            throw CsvError(line, "unbalanced quotes: a quote inside an unquoted field");
-          ++i;
-        }
-        field.text.assign(text.substr(start, i - start));
-      }
-      record.fields.push_back(std::move(field));
-      if (i < n && text[i] == ',') {
-        ++i;
+      record.fields.push_back(NextField());
+      if (!AtEnd() && text_[i_] == ',') {
+        ++i_;
         continue;
       }
-      if (i < n) skip_line_end();
-      break;
+      if (!AtEnd()) SkipLineEnd();
+      return record;
     }
-    records.push_back(std::move(record));
   }
+
+ private:
+  CsvField NextField() {
+    CsvField field;
+    field.line = line_;
+    if (!AtEnd() && text_[i_] == '"') {
+      ReadQuoted(field);
+    } else {
+      ReadUnquoted(field);
+    }
+    return field;
+  }
+
+  // A quoted field: "" stands for one quote; commas and line breaks are text.
+  void ReadQuoted(CsvField& field) {
+    field.quoted = true;
+    ++i_;
+    while (true) {
+      if (AtEnd()) throw CsvError(field.line, "unbalanced quotes: a quoted field is not closed");
+      const char c = text_[i_];
+      if (c == '"') {
+        if (i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
+          field.text.push_back('"');
+          i_ += 2;
+          continue;
+        }
+        ++i_;
+        break;
+      }
+      if (c == '\n') ++line_;
+      field.text.push_back(c);
+      ++i_;
+    }
+    if (!AtEnd() && text_[i_] != ',' && !AtLineEnd()) {
+      throw CsvError(line_, "unbalanced quotes: text after a closing quote");
+    }
+  }
+
+  void ReadUnquoted(CsvField& field) {
+    const std::size_t start = i_;
+    while (!AtEnd() && text_[i_] != ',' && !AtLineEnd()) {
+      if (text_[i_] == '"')
+        throw CsvError(line_, "unbalanced quotes: a quote inside an unquoted field");
+      ++i_;
+    }
+    field.text.assign(text_.substr(start, i_ - start));
+  }
+
+  // LF or CRLF; a lone CR is text.
+  bool AtLineEnd() const {
+    return text_[i_] == '\n' ||
+           (text_[i_] == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n');
+  }
+
+  void SkipLineEnd() {
+    i_ += text_[i_] == '\r' ? 2 : 1;
+    ++line_;
+  }
+
+  std::string_view text_;
+  std::size_t i_ = 0;     // the next byte to read
+  std::size_t line_ = 1;  // the line of text_[i_], from 1
+};
+
+}  // namespace
+
+std::vector<CsvRecord> ParseCsv(std::string_view text) {
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+  CheckUtf8(text);
+  std::vector<CsvRecord> records;
+  for (CsvScanner scanner(text); !scanner.AtEnd();) records.push_back(scanner.NextRecord());
   return records;
 }
 

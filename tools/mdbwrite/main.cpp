@@ -1,7 +1,8 @@
 #include <iostream>
 
 #include "tools/mdbwrite/cli.h"
+#include "tools/platform/platform.h"
 
 int main(int argc, char** argv) {
-  return mdbwrite::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return mdbwrite::Run(platform::Arguments(argc, argv), std::cout, std::cerr);
 }

@@ -1,15 +1,15 @@
-#include "codedb/diagnostics.h"
+#include "codedb/host/diagnostics.h"
 
 #include <sqlext.h>
 
 #include <string>
 
-#include "codedb/driver_text.h"
+#include "codedb/host/driver_text.h"
 
 namespace codedb {
 
 text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
-  std::string utf8;
+  std::string line;
   // Records are read once each: some drivers misbehave when asked again.
   for (SQLSMALLINT record = 1;; ++record) {
     SQLCHAR state[6] = {};
@@ -19,18 +19,18 @@ text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
     const SQLRETURN rc = SQLGetDiagRec(handle_type, handle, record, state, &native, message,
                                        sizeof message, &length);
     if (!SQL_SUCCEEDED(rc)) break;
-    if (!utf8.empty()) utf8 += "; ";
+    if (!line.empty()) line += "; ";
     // Some drivers leave the state empty; a cut message is still terminated.
     const std::string state_text(reinterpret_cast<const char*>(state));
-    if (!state_text.empty()) utf8 += "[" + state_text + "] ";
-    utf8 += reinterpret_cast<const char*>(message);
+    if (!state_text.empty()) line += "[" + state_text + "] ";
+    line += reinterpret_cast<const char*>(message);
   }
   // One line, whatever line ends the driver put into its messages.
-  for (char& c : utf8) {
+  for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';
   }
-  while (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
-  return FromDriverText(utf8);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return FromDriverText(line);
 }
 
 }  // namespace codedb

@@ -1,0 +1,33 @@
+#pragma once
+// For tests only: makes the driver host fail on purpose, the way a driver
+// can, so the program's handling of it can be tried. Set by the variable
+// ZELVARO_DRIVER_HOST_FAULT="N:HOW[:RECORDS]", read by the host alone: on the
+// Nth request it reads (counted from 1), the host dies by HOW (segv, abort or
+// kill) or hangs (hang); with RECORDS, it does so while answering that
+// request, after reading that many records of it.
+#include <cstdint>
+#include <optional>
+
+namespace codedb {
+
+class FaultPlan {
+ public:
+  static FaultPlan FromEnvironment();
+
+  // A request has been read.
+  void RequestRead();
+  // A record of the current request has been read.
+  void RecordRead();
+
+ private:
+  enum class How { kSegv, kAbort, kKill, kHang };
+  [[noreturn]] void Strike() const;
+
+  std::uint32_t request_ = 0;
+  std::uint32_t records_ = 0;
+  std::uint32_t at_request_ = 0;  // 0: never
+  std::optional<std::uint32_t> after_records_;
+  How how_ = How::kKill;
+};
+
+}  // namespace codedb

@@ -1,0 +1,179 @@
+#include "codedb/host/host.h"
+
+#include "codedb/host/driver_text.h"
+#include "codedb/host/file_check.h"
+
+namespace codedb {
+namespace {
+
+using protocol::Reply;
+using protocol::Request;
+
+// A run of records: small enough to keep the window fed early and the memory
+// bounded, large enough that round trips cost nothing worth measuring.
+constexpr std::uint32_t kRunRecords = 512;
+constexpr std::size_t kRunBytes = 256 * 1024;
+
+std::string Failed(std::string_view why) {
+  protocol::Writer reply;
+  reply.U8(static_cast<std::uint8_t>(Reply::kFailed));
+  reply.Text(why);
+  return reply.Finish();
+}
+
+std::string Done() {
+  protocol::Writer reply;
+  reply.U8(static_cast<std::uint8_t>(Reply::kDone));
+  return reply.Finish();
+}
+
+}  // namespace
+
+Host::Host(HostChannel& channel, FaultPlan faults) : channel_(channel), faults_(faults) {}
+
+void Host::Serve() {
+  std::string payload;
+  for (;;) {
+    if (read_ahead_ && !channel_.RequestWaiting()) {
+      if (Entry* entry = Find(*read_ahead_)) Fill(*entry, true);
+      read_ahead_.reset();
+    }
+    if (!channel_.Read(payload)) return;
+    faults_.RequestRead();
+    if (!channel_.Write(Answer(payload))) return;
+  }
+}
+
+std::string Host::Answer(std::string_view payload) {
+  protocol::Reader request(payload);
+  const auto kind = static_cast<Request>(request.U8());
+  switch (kind) {
+    case Request::kOpen:
+      return Open(request);
+    case Request::kClose:
+      return Close();
+    case Request::kExecute:
+      return Execute(request);
+    case Request::kFetch:
+      return Fetch(request.U32());
+    case Request::kRewind:
+      return Rewind(request.U32());
+    case Request::kCloseRecordset:
+      return CloseRecordset(request.U32());
+  }
+  return Failed("unknown request");
+}
+
+std::string Host::Open(protocol::Reader& request) {
+  const Text connection_string(request.Text());
+  const Text path(request.Text());
+  const bool read_only = request.U8() != 0;
+  const bool no_prompt = request.U8() != 0;
+  if (!request.AtEnd()) return Failed("malformed request");
+  if (!path.empty()) {
+    const Text why = NotAnAccessDatabase(ToDriverText(path));
+    if (!why.empty()) return Failed(path + ": " + why);
+  }
+  Text error;
+  std::unique_ptr<OdbcConnection> connection =
+      OdbcConnection::Connect(connection_string, read_only, no_prompt, error);
+  if (!connection) return Failed(error);
+  // The old connection's recordsets go with it.
+  recordsets_.clear();
+  read_ahead_.reset();
+  connection_ = std::move(connection);
+  return Done();
+}
+
+std::string Host::Close() {
+  recordsets_.clear();
+  read_ahead_.reset();
+  connection_.reset();
+  return Done();
+}
+
+std::string Host::Execute(protocol::Reader& request) {
+  const Text statement(request.Text());
+  if (!request.AtEnd()) return Failed("malformed request");
+  if (!connection_) return Failed("no database is open");
+  Entry entry;
+  Text error;
+  entry.recordset = connection_->Execute(statement, error);
+  if (!entry.recordset) return Failed(error);
+  Fill(entry, false);
+  // An error before the first record fails the statement; an empty result does not.
+  if (entry.count == 0 && !entry.error.empty()) return Failed(entry.error);
+
+  const std::uint32_t id = next_id_++;
+  protocol::Writer reply;
+  reply.U8(static_cast<std::uint8_t>(Reply::kRecordset));
+  reply.U32(id);
+  const auto& columns = entry.recordset->Columns();
+  reply.U32(static_cast<std::uint32_t>(columns.size()));
+  for (const OdbcRecordset::Column& column : columns) {
+    reply.Text(column.name);
+    reply.U8(static_cast<std::uint8_t>(column.storage));
+  }
+  TakeRecords(entry, reply);
+  if (!entry.ended) read_ahead_ = id;
+  recordsets_.emplace(id, std::move(entry));
+  return reply.Finish();
+}
+
+std::string Host::Fetch(std::uint32_t id) {
+  Entry* entry = Find(id);
+  if (entry == nullptr) return Failed("no such recordset");
+  Fill(*entry, false);
+  protocol::Writer reply;
+  reply.U8(static_cast<std::uint8_t>(Reply::kRows));
+  TakeRecords(*entry, reply);
+  if (!entry->ended) read_ahead_ = id;
+  return reply.Finish();
+}
+
+std::string Host::Rewind(std::uint32_t id) {
+  Entry* entry = Find(id);
+  if (entry == nullptr) return Failed("no such recordset");
+  Text error;
+  entry->records.clear();
+  entry->count = 0;
+  entry->error.clear();
+  entry->ended = !entry->recordset->Rewind(error);
+  if (entry->ended) return Failed(error);
+  return Fetch(id);
+}
+
+std::string Host::CloseRecordset(std::uint32_t id) {
+  recordsets_.erase(id);
+  if (read_ahead_ == id) read_ahead_.reset();
+  return Done();
+}
+
+Host::Entry* Host::Find(std::uint32_t id) {
+  const auto found = recordsets_.find(id);
+  return found == recordsets_.end() ? nullptr : &found->second;
+}
+
+void Host::Fill(Entry& entry, bool reading_ahead) {
+  if (entry.ended || entry.count >= kRunRecords || entry.records.size() >= kRunBytes) return;
+  bool ended = false;
+  entry.count += entry.recordset->AppendRecords(
+      kRunRecords - entry.count, kRunBytes - entry.records.size(),
+      [&] {
+        faults_.RecordRead();
+        return !reading_ahead || !channel_.RequestWaiting();
+      },
+      entry.records, ended, entry.error);
+  entry.ended = ended;
+}
+
+void Host::TakeRecords(Entry& entry, protocol::Writer& reply) {
+  reply.U8(entry.ended);
+  reply.Text(entry.error);
+  reply.U32(entry.count);
+  reply.Raw(entry.records);
+  entry.records.clear();
+  entry.count = 0;
+}
+
+}  // namespace codedb

@@ -1,0 +1,28 @@
+#pragma once
+// The driver host's end of the channel to the program.
+#include <string>
+#include <string_view>
+
+namespace codedb {
+
+class HostChannel {
+ public:
+  // The channel the program handed over, named on the command line.
+  explicit HostChannel(const char* argument);
+
+  // Waits for the next request: its payload, the header taken off. False when
+  // the program is gone or sent something that is no frame.
+  bool Read(std::string& payload);
+  // A whole frame out; false when the program is gone.
+  bool Write(std::string_view frame);
+  // Whether a request is waiting to be read, without waiting for one.
+  bool RequestWaiting();
+
+ private:
+  bool Fill(std::size_t wanted);
+
+  int fd_;
+  std::string buffer_;
+};
+
+}  // namespace codedb

@@ -1,0 +1,22 @@
+// zelvaro-driver-host: does the ODBC driver's work for zelvaro in a process of
+// its own, so that a driver that crashes or hangs on a damaged file takes
+// only this process down. Started by zelvaro, which hands it the channel.
+#include <cstdio>
+
+#include "codedb/host/fault_plan.h"
+#include "codedb/host/host.h"
+#include "codedb/host/host_channel.h"
+#include "text/text.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "zelvaro-driver-host is started by zelvaro, not by hand\n");
+    return 2;
+  }
+  // Ready before the first records arrive, while the program still starts.
+  text::PrepareConversion();
+  codedb::HostChannel channel(argv[1]);
+  codedb::Host host(channel, codedb::FaultPlan::FromEnvironment());
+  host.Serve();
+  return 0;
+}

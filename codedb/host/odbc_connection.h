@@ -1,0 +1,30 @@
+#pragma once
+// The driver host's one ODBC connection.
+#include <memory>
+
+#include "codedb/dialect.h"
+#include "codedb/host/odbc_handle.h"
+#include "codedb/host/odbc_recordset.h"
+
+namespace codedb {
+
+class OdbcConnection {
+ public:
+  // Null on failure, with what the driver said in `error`.
+  static std::unique_ptr<OdbcConnection> Connect(const Text& connection_string, bool read_only,
+                                                 bool no_prompt, Text& error);
+  ~OdbcConnection();
+
+  // A statement written for the Access driver, adapted to this one and run.
+  std::unique_ptr<OdbcRecordset> Execute(const Text& statement, Text& error) const;
+
+ private:
+  OdbcConnection() = default;
+
+  OdbcHandle environment_;
+  OdbcHandle dbc_;
+  char identifier_quote_ = '"';
+  Dialect dialect_ = Dialect::kAccess;
+};
+
+}  // namespace codedb

@@ -1,0 +1,44 @@
+#pragma once
+// The driver host as a process of its own, and the channel to it: the one
+// place in the program that knows about processes and pipes.
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace codedb {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+class HostProcess {
+ public:
+  // Starts the host program found beside the running program. Null when it
+  // cannot be started; `error` then says why.
+  static std::unique_ptr<HostProcess> Start(std::string& error);
+  // Kills the host if it still runs, and waits for it to end.
+  ~HostProcess();
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  enum class Outcome { kDone, kGone, kTimedOut };
+  // One whole frame out.
+  Outcome Send(std::string_view frame, Deadline deadline);
+  // One whole frame in: its payload, the header taken off.
+  Outcome Receive(std::string& payload, Deadline deadline);
+
+  // Ends the host at once; safe from any thread, and more than once.
+  void Kill();
+  // How the host ended, e.g. "signal 11" or "exit status 1"; waits for the end,
+  // so only after Kill or kGone.
+  std::string Ending();
+
+ private:
+  struct Platform;
+  explicit HostProcess(std::unique_ptr<Platform> platform);
+  Outcome ReadExactly(char* to, std::size_t size, Deadline deadline);
+
+  std::unique_ptr<Platform> platform_;
+};
+
+}  // namespace codedb

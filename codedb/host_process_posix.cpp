@@ -1,0 +1,166 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+#include "codedb/host_process.h"
+#include "codedb/protocol.h"
+
+namespace codedb {
+namespace {
+
+constexpr const char* kHostProgram = "zelvaro-driver-host";
+// The host's end of the channel, as it finds it.
+constexpr int kHostChannelFd = 3;
+
+std::string ProgramDirectory() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  const std::string whole(path, static_cast<std::size_t>(length));
+  return whole.substr(0, whole.rfind('/'));
+}
+
+int MillisecondsUntil(Deadline deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
+}
+
+// Waits until fd is ready for `events` or the deadline passes.
+HostProcess::Outcome Await(int fd, short events, Deadline deadline) {
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    const int ready = poll(&entry, 1, MillisecondsUntil(deadline));
+    if (ready > 0) {
+      return (entry.revents & events) != 0 ? HostProcess::Outcome::kDone
+                                           : HostProcess::Outcome::kGone;
+    }
+    if (ready == 0) return HostProcess::Outcome::kTimedOut;
+    if (errno != EINTR) return HostProcess::Outcome::kGone;
+  }
+}
+
+}  // namespace
+
+struct HostProcess::Platform {
+  pid_t pid = -1;
+  int fd = -1;
+  std::mutex end_mutex;  // Kill may come from another thread than Ending
+  bool ended = false;
+  int status = 0;
+};
+
+std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
+  const std::string program = ProgramDirectory() + "/" + kHostProgram;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    error = std::string("no channel to the driver host: ") + std::strerror(errno);
+    return nullptr;
+  }
+  const std::string channel = std::to_string(kHostChannelFd);
+  char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(channel.c_str()),
+                        nullptr};
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only what is safe between fork and exec. The host ends with the program,
+    // however the program ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    if (dup2(ends[1], kHostChannelFd) < 0) _exit(127);
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    error = std::string("cannot start the driver host: ") + std::strerror(errno);
+    return nullptr;
+  }
+  auto platform = std::make_unique<Platform>();
+  platform->pid = pid;
+  platform->fd = ends[0];
+  return std::unique_ptr<HostProcess>(new HostProcess(std::move(platform)));
+}
+
+HostProcess::HostProcess(std::unique_ptr<Platform> platform) : platform_(std::move(platform)) {}
+
+HostProcess::~HostProcess() {
+  Kill();
+  Ending();
+  close(platform_->fd);
+}
+
+HostProcess::Outcome HostProcess::Send(std::string_view frame, Deadline deadline) {
+  while (!frame.empty()) {
+    const Outcome ready = Await(platform_->fd, POLLOUT, deadline);
+    if (ready != Outcome::kDone) return ready;
+    // MSG_NOSIGNAL: a host that is gone must not take the program with it.
+    const ssize_t sent =
+        send(platform_->fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return Outcome::kGone;
+    }
+    frame.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return Outcome::kDone;
+}
+
+// Reads exactly `size` bytes into `to`.
+HostProcess::Outcome HostProcess::ReadExactly(char* to, std::size_t size, Deadline deadline) {
+  while (size > 0) {
+    const Outcome ready = Await(platform_->fd, POLLIN, deadline);
+    if (ready != Outcome::kDone) return ready;
+    const ssize_t got = recv(platform_->fd, to, size, MSG_DONTWAIT);
+    if (got == 0) return Outcome::kGone;
+    if (got < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return Outcome::kGone;
+    }
+    to += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return Outcome::kDone;
+}
+
+HostProcess::Outcome HostProcess::Receive(std::string& payload, Deadline deadline) {
+  // The host answers one request with one frame, so nothing follows it.
+  char header[protocol::kHeaderSize];
+  const Outcome got_header = ReadExactly(header, sizeof header, deadline);
+  if (got_header != Outcome::kDone) return got_header;
+  const std::uint32_t length = protocol::PayloadLength(header);
+  if (length > protocol::kMaxPayload) return Outcome::kGone;
+  payload.resize(length);
+  return ReadExactly(payload.data(), length, deadline);
+}
+
+void HostProcess::Kill() {
+  std::lock_guard lock(platform_->end_mutex);
+  // Not yet reaped, so the number still names the host.
+  if (!platform_->ended) kill(platform_->pid, SIGKILL);
+}
+
+std::string HostProcess::Ending() {
+  std::lock_guard lock(platform_->end_mutex);
+  if (!platform_->ended) {
+    while (waitpid(platform_->pid, &platform_->status, 0) < 0 && errno == EINTR) {
+    }
+    platform_->ended = true;
+  }
+  const int status = platform_->status;
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+}  // namespace codedb

@@ -1,0 +1,27 @@
+#pragma once
+// Every call the writer and mdbwrite make into the operating system, for POSIX
+// and for Windows. Paths are UTF-8 on both; Windows gets them as UTF-16 here.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The command-line arguments after the program name, as UTF-8.
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// Whether anything (a file, a folder, a link) has this name.
+bool Exists(const std::string& path);
+
+// The whole file, or nullopt with *fault set to "cannot read PATH: reason".
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* fault);
+
+// Writes bytes to a new file beside path, flushes it to the disk and renames it
+// over path, so path holds either what it held before or all of bytes. Returns
+// the fault ("cannot create PATH: reason"), having removed the new file, or nullopt.
+std::optional<std::string> WriteFileAtomically(const std::string& path,
+                                               std::span<const std::uint8_t> bytes);
+
+}  // namespace platform
