@@ -4,7 +4,7 @@
 #                                  exists only in 32-bit ODBC on Windows)
 #   build/windows-x64/zelvaro.exe  64-bit, what the tests run under Wine
 # and packs build/windows-x86/zelvaro-<version>-windows-x86.zip with the
-# program, the sample db1.mdb, mdbwrite.exe and a usage note.
+# program and its driver host, the sample db1.mdb, mdbwrite.exe and a usage note.
 #
 # usage: scripts/build-windows.sh [--tests]
 #   --tests  also builds the 64-bit build's tests (ctest --test-dir build/windows-x64)
@@ -43,11 +43,13 @@ stage="$build/zip"
 zip="$build/zelvaro-$version-windows-x86.zip"
 rm -rf "$stage" "$zip"
 mkdir -p "$stage"
-cp "$build/zelvaro.exe" "$build/db1.mdb" "$build/tools/mdbwrite/mdbwrite.exe" "$stage/"
+files=(zelvaro.exe zelvaro-driver-host.exe db1.mdb mdbwrite.exe README.txt)
+cp "$build/zelvaro.exe" "$build/zelvaro-driver-host.exe" "$build/db1.mdb" \
+  "$build/tools/mdbwrite/mdbwrite.exe" "$stage/"
 {
   printf '\xEF\xBB\xBF'
   sed 's/$/\r/' "$root/packaging/windows/README.txt"
 } >"$stage/README.txt"
-(cd "$stage" && cmake -E tar cf "$zip" --format=zip zelvaro.exe db1.mdb mdbwrite.exe README.txt)
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip "${files[@]}")
 rm -rf "$stage"
 echo "$zip"

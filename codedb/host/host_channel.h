@@ -21,7 +21,7 @@ class HostChannel {
  private:
   bool Fill(std::size_t wanted);
 
-  int fd_;
+  int fd_;  // the host's end: a descriptor, or on Windows a handle, which fits in 32 bits there
   std::string buffer_;
 };
 

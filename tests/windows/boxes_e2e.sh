@@ -5,12 +5,12 @@
 # runtime error box, shown by the worker that hit it, and the process ends
 # with exit code -1, which Linux sees as status 255.
 #
-# usage: boxes_e2e.sh LAUNCHER PROGRAM.exe MDBWRITE ARTIFACT_DIR
+# usage: boxes_e2e.sh LAUNCHER MDBWRITE ARTIFACT_DIR
+# LAUNCHER starts the zelvaro.exe beside it (the build's zelvaro-wine).
 set -uo pipefail
 launcher=$1
-exe=$2
-mdbwrite=$3
-artifacts=$4
+mdbwrite=$2
+artifacts=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/../e2e/x_session.sh
 source "$here/../e2e/x_session.sh"
@@ -18,11 +18,11 @@ source "$here/../e2e/x_session.sh"
 mkdir -p "$artifacts"
 rm -f "$artifacts"/box_*
 
-# program_in NAME: a folder NAME with the program and its launcher, and no db1.mdb.
+# program_in NAME: a folder NAME with the program, its driver host and its
+# launcher (as zelvaro), and no db1.mdb.
 program_in() {
   local dir="$E2E_TMP/$1"
-  mkdir -p "$dir"
-  cp "$launcher" "$exe" "$dir/"
+  copy_program "$launcher" "$dir" || die "cannot copy the program into $dir"
   echo "$dir"
 }
 
@@ -30,7 +30,7 @@ program_in() {
 # titled TITLE; Return dismisses it, and the process ends with STATUS.
 box_then_exit() {
   local name=$1 dir=$2 title=$3 want=$4
-  start_program "$E2E_TMP/$name" "$dir/$(basename "$launcher")"
+  start_program "$E2E_TMP/$name" "$dir/zelvaro"
   local pid=$PROGRAM_PID
   if ! find_window "$pid" "$title" 60; then
     fail "$name: no box titled $title (stderr: $(head -c 2000 "$E2E_TMP/$name.err"))"
