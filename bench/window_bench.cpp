@@ -37,13 +37,13 @@
 #include "bench/sent_statement.h"
 #include "lookup/loader.h"
 #include "lookup/statements.h"
+#include "lookup/worker.h"
 #include "text/text.h"
 #include "ui/mainwindow.h"
 #include "ui/qt_text.h"
 #include "ui/result_model.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
-#include "ui/worker.h"
 
 namespace {
 
@@ -316,7 +316,7 @@ int RunChild(char* program, const ChildArgs& args) {
   int qt_argc = 1;
   char* qt_argv[] = {program, nullptr};
   // As the program does it.
-  ui::StartWorker(text::PrepareConversion);
+  lookup::StartWorker(text::PrepareConversion);
   QApplication app(qt_argc, qt_argv);
   ui::InstallRuntimeErrorBox();
 

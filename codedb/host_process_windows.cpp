@@ -7,7 +7,6 @@
 #include <string>
 
 #include "codedb/host_process.h"
-#include "codedb/protocol.h"
 
 namespace codedb {
 namespace {
@@ -37,7 +36,8 @@ std::string SystemMessage(const char* what) {
 DWORD MillisecondsUntil(Deadline deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
-  return static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 0x7FFFFFFF));
+  return static_cast<DWORD>(
+      std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 0x7FFFFFFF));
 }
 
 // A name no other pipe has: the program's process id and a count.
@@ -66,18 +66,23 @@ struct HostProcess::Platform {
 
   // One overlapped read (into `data`) or write (from `data`) of up to `size`
   // bytes; `done` says how many went through.
-  Outcome Transfer(bool write, void* data, DWORD size, Deadline deadline, DWORD& done) {
+  Outcome Transfer(bool write, void* data, std::size_t size, Deadline deadline, std::size_t& done) {
     OVERLAPPED overlapped{};
     overlapped.hEvent = io_done;
-    const BOOL finished = write ? WriteFile(pipe, data, size, nullptr, &overlapped)
-                                : ReadFile(pipe, data, size, nullptr, &overlapped);
+    const DWORD bytes = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    const BOOL finished = write ? WriteFile(pipe, data, bytes, nullptr, &overlapped)
+                                : ReadFile(pipe, data, bytes, nullptr, &overlapped);
     if (!finished && GetLastError() != ERROR_IO_PENDING) return Outcome::kGone;
+    DWORD transferred = 0;
     if (!finished && WaitForSingleObject(io_done, MillisecondsUntil(deadline)) != WAIT_OBJECT_0) {
       CancelIoEx(pipe, &overlapped);
-      GetOverlappedResult(pipe, &overlapped, &done, TRUE);
+      GetOverlappedResult(pipe, &overlapped, &transferred, TRUE);
       return Outcome::kTimedOut;
     }
-    if (!GetOverlappedResult(pipe, &overlapped, &done, TRUE) || done == 0) return Outcome::kGone;
+    if (!GetOverlappedResult(pipe, &overlapped, &transferred, TRUE) || transferred == 0) {
+      return Outcome::kGone;
+    }
+    done = transferred;
     return Outcome::kDone;
   }
 };
@@ -97,8 +102,9 @@ std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
   platform->io_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   OVERLAPPED connect{};
   connect.hEvent = platform->io_done;
-  const bool listening = platform->io_done && !ConnectNamedPipe(platform->pipe, &connect) &&
-                         (GetLastError() == ERROR_IO_PENDING || GetLastError() == ERROR_PIPE_CONNECTED);
+  const bool listening =
+      platform->io_done && !ConnectNamedPipe(platform->pipe, &connect) &&
+      (GetLastError() == ERROR_IO_PENDING || GetLastError() == ERROR_PIPE_CONNECTED);
   // The host's end, the one handle it inherits; it finds it on its command line.
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE host_end = listening ? CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
@@ -112,8 +118,8 @@ std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
     return nullptr;
   }
   const std::wstring program = ProgramDirectory() + L"\\" + kHostProgram;
-  std::wstring command = L"\"" + program + L"\" " +
-                         std::to_wstring(reinterpret_cast<std::uintptr_t>(host_end));
+  std::wstring command =
+      L"\"" + program + L"\" " + std::to_wstring(reinterpret_cast<std::uintptr_t>(host_end));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -151,39 +157,14 @@ HostProcess::~HostProcess() {
   Ending();
 }
 
-HostProcess::Outcome HostProcess::Send(std::string_view frame, Deadline deadline) {
-  while (!frame.empty()) {
-    DWORD done = 0;
-    const Outcome outcome = platform_->Transfer(true, const_cast<char*>(frame.data()),
-                                                static_cast<DWORD>(frame.size()), deadline, done);
-    if (outcome != Outcome::kDone) return outcome;
-    frame.remove_prefix(done);
-  }
-  return Outcome::kDone;
+HostProcess::Outcome HostProcess::WriteSome(const char* from, std::size_t size, Deadline deadline,
+                                            std::size_t& done) {
+  return platform_->Transfer(true, const_cast<char*>(from), size, deadline, done);
 }
 
-// Reads exactly `size` bytes into `to`.
-HostProcess::Outcome HostProcess::ReadExactly(char* to, std::size_t size, Deadline deadline) {
-  while (size > 0) {
-    DWORD done = 0;
-    const Outcome outcome =
-        platform_->Transfer(false, to, static_cast<DWORD>(size), deadline, done);
-    if (outcome != Outcome::kDone) return outcome;
-    to += done;
-    size -= done;
-  }
-  return Outcome::kDone;
-}
-
-HostProcess::Outcome HostProcess::Receive(std::string& payload, Deadline deadline) {
-  // The host answers one request with one frame, so nothing follows it.
-  char header[protocol::kHeaderSize];
-  const Outcome got_header = ReadExactly(header, sizeof header, deadline);
-  if (got_header != Outcome::kDone) return got_header;
-  const std::uint32_t length = protocol::PayloadLength(header);
-  if (length > protocol::kMaxPayload) return Outcome::kGone;
-  payload.resize(length);
-  return ReadExactly(payload.data(), length, deadline);
+HostProcess::Outcome HostProcess::ReadSome(char* to, std::size_t size, Deadline deadline,
+                                           std::size_t& done) {
+  return platform_->Transfer(false, to, size, deadline, done);
 }
 
 void HostProcess::Kill() {

@@ -5,16 +5,16 @@
 #include <QApplication>
 #include <QDir>
 
+#include "lookup/worker.h"
 #include "text/text.h"
 #include "ui/mainwindow.h"
 #include "ui/qt_text.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
-#include "ui/worker.h"
 
 int main(int, char** argv) {
   // On another core while the toolkit starts, ready before the first rows arrive.
-  ui::StartWorker(text::PrepareConversion);
+  lookup::StartWorker(text::PrepareConversion);
 
   // The program takes no arguments, so none are passed on to Qt either.
   int qt_argc = 1;

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "lookup/result_store.h"
+#include "lookup/worker.h"
 #include "ui/app_icon.h"
 #include "ui/clipboard_copy.h"
 #include "ui/database_component.h"
@@ -24,7 +25,6 @@
 #include "ui/result_model.h"
 #include "ui/result_view.h"
 #include "ui/search_box.h"
-#include "ui/worker.h"
 
 namespace ui {
 namespace {
@@ -188,8 +188,8 @@ void MainWindow::StartWorkerRun(Routine routine) {
   auto run = std::make_shared<WorkerRun>(
       WorkerRun{database_->Database(), model_->Store(), model_->Store()->BeginRun()});
   running_workers_->fetch_add(1);
-  const bool started =
-      StartWorker([run = std::move(run), routine = std::move(routine), running = running_workers_] {
+  const bool started = lookup::StartWorker(
+      [run = std::move(run), routine = std::move(routine), running = running_workers_] {
         routine(*run->database, *run->sink);
         running->fetch_sub(1);
       });

@@ -1,16 +1,16 @@
 // Zelvaro for Windows: looks up disease codes in the code table beside the program.
 #include <windows.h>
 
+#include "lookup/worker.h"
 #include "text/text.h"
 #include "win32/end_process.h"
 #include "win32/main_window.h"
 #include "win32/program_dir.h"
 #include "win32/wide_text.h"
-#include "win32/worker.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // On another core while the window is built, ready before the first rows arrive.
-  win32::StartWorker(text::PrepareConversion);
+  lookup::StartWorker(text::PrepareConversion);
 
   const text::Text program_dir = win32::ProgramDirectory();
   // The driver resolves any relative name it meets against the current

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "lookup/result_store.h"
+#include "lookup/worker.h"
 #include "win32/clipboard_copy.h"
 #include "win32/end_process.h"
 #include "win32/messages.h"
 #include "win32/runtime_error_box.h"
 #include "win32/wide_text.h"
-#include "win32/worker.h"
 
 namespace win32 {
 namespace {
@@ -247,7 +247,7 @@ void MainWindow::StartWorkerRun(Routine routine) {
   // Begun here, on the window's thread, so the newest trigger owns the list.
   auto run = std::make_shared<WorkerRun>(
       WorkerRun{database_, result_list_->Store(), result_list_->Store()->BeginRun()});
-  StartWorker([run = std::move(run), routine = std::move(routine)] {
+  lookup::StartWorker([run = std::move(run), routine = std::move(routine)] {
     routine(*run->database, *run->sink);
   });
 }

@@ -1,11 +1,8 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 #include "codedb/host/host_channel.h"
-#include "codedb/protocol.h"
 
 namespace codedb {
 namespace {
@@ -14,30 +11,10 @@ HANDLE ChannelHandle(int fd) { return reinterpret_cast<HANDLE>(static_cast<std::
 
 }  // namespace
 
-// The argument is the inherited handle of the host's end.
-HostChannel::HostChannel(const char* argument) : fd_(std::atoi(argument)) {}
-
-bool HostChannel::Fill(std::size_t wanted) {
-  while (buffer_.size() < wanted) {
-    const std::size_t old_size = buffer_.size();
-    const std::size_t room = std::max<std::size_t>(wanted - old_size, 4096);
-    buffer_.resize(old_size + room);
-    DWORD got = 0;
-    const BOOL read = ReadFile(ChannelHandle(fd_), buffer_.data() + old_size,
-                               static_cast<DWORD>(room), &got, nullptr);
-    buffer_.resize(old_size + got);
-    if (!read || got == 0) return false;
-  }
-  return true;
-}
-
-bool HostChannel::Read(std::string& payload) {
-  if (!Fill(protocol::kHeaderSize)) return false;
-  const std::uint32_t length = protocol::PayloadLength(buffer_.data());
-  if (length > protocol::kMaxPayload || !Fill(protocol::kHeaderSize + length)) return false;
-  payload.assign(buffer_, protocol::kHeaderSize, length);
-  buffer_.erase(0, protocol::kHeaderSize + length);
-  return true;
+std::size_t HostChannel::ReadSome(char* to, std::size_t room) {
+  DWORD got = 0;
+  if (!ReadFile(ChannelHandle(fd_), to, static_cast<DWORD>(room), &got, nullptr)) return 0;
+  return got;
 }
 
 bool HostChannel::Write(std::string_view frame) {

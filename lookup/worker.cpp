@@ -1,10 +1,10 @@
-#include "win32/worker.h"
+#include "lookup/worker.h"
 
 #include <system_error>
 #include <thread>
 #include <utility>
 
-namespace win32 {
+namespace lookup {
 
 bool StartWorker(std::function<void()> job) {
   try {
@@ -15,4 +15,4 @@ bool StartWorker(std::function<void()> job) {
   }
 }
 
-}  // namespace win32
+}  // namespace lookup
