@@ -27,7 +27,7 @@ class CodeDb : public testing::Test {
                                 {{T("A01.000"), kNull, T("伤寒"), T("SH")},
                                  {T("A01.000"), T("x001"), T("伤寒性肺炎"), T("SHXFY")},
                                  {T("B05.900"), T(""), T("麻疹"), T("MZ")}});
-    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
 
   TempDir dir_;

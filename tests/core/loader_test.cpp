@@ -50,7 +50,7 @@ class Loader : public testing::Test {
   void Open(std::vector<jet4::Row> rows,
             std::vector<jet4::Column> columns = fixtures::BabmColumns()) {
     path_ = fixtures::WriteBabm(dir_.File("db1.mdb"), std::move(rows), std::move(columns));
-    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
   Rows LoadAll() {
     lookup::LoadAll(db_, *store_.BeginRun());
@@ -171,7 +171,7 @@ TEST_F(Loader, SearchExpectations) {
 TEST_F(Loader, MissingTableOrClosedDatabaseGivesAnEmptyList) {
   path_ = dir_.File("other.mdb");
   jet4::WriteDatabase(path_, {jet4::Table{"other", fixtures::BabmColumns(), {}}});
-  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   EXPECT_TRUE(LoadAll().empty());
   db_.CloseDatabase();
   EXPECT_TRUE(Search("").empty());

@@ -33,7 +33,7 @@ class Overlap : public testing::Test {
                       T(i % 3 == 0 ? "SH" : "MZ")});
     }
     path_ = fixtures::WriteBabm(dir_.File("db1.mdb"), rows);
-    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
 
   TempDir dir_;
