@@ -13,6 +13,9 @@ namespace lookup {
 
 class SyncPacer {
  public:
+  // The least time between two syncs while a run fills the store: about a frame.
+  static constexpr int kIntervalMs = 16;
+
   // post_sync asks the window's thread to sync soon; called from any thread.
   explicit SyncPacer(std::function<void()> post_sync) : post_sync_(std::move(post_sync)) {}
 

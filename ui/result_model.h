@@ -22,7 +22,7 @@ class ResultModel : public QAbstractTableModel {
   // The least time between two syncs while a run fills the store: a loader at
   // full speed then wakes the window's thread at most this often, not once
   // per row. The end of a run is synced at once.
-  static constexpr int kSyncIntervalMs = 16;
+  static constexpr int kSyncIntervalMs = lookup::SyncPacer::kIntervalMs;
 
   explicit ResultModel(QObject* parent = nullptr);
   ~ResultModel() override;

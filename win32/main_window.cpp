@@ -113,9 +113,8 @@ void MainWindow::CreateControls() {
   keep_on_top_ = CreateChild(window_, L"BUTTON", L"勾选置顶",
                              WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER,
                              Place(328, 23, 80, 24), kKeepOnTopId, font_);
-  // Never shown, never focused.
-  database_component_ =
-      CreateChild(window_, L"STATIC", L"", 0, Place(200, 40, 26, 26), kDatabaseId, font_);
+  // The database component's place among the controls: never shown, never focused.
+  CreateChild(window_, L"STATIC", L"", 0, Place(200, 40, 26, 26), kDatabaseId, font_);
   // A plain push button: Enter never clicks it.
   query_button_ = CreateChild(window_, L"BUTTON", L"查询", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                               Place(249, 16, 72, 32), kQueryId, font_);

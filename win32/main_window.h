@@ -56,7 +56,6 @@ class MainWindow {
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HWND keep_on_top_ = nullptr;
-  HWND database_component_ = nullptr;  // invisible, stands for the connection
   HWND query_button_ = nullptr;
   std::unique_ptr<ResultList> result_list_;
   std::unique_ptr<SearchBox> search_box_;

@@ -96,7 +96,7 @@ void ResultList::Sync() {
       SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     }
   }
-  SetTimer(parent_, kSyncIntervalTimer, kSyncIntervalMs, nullptr);
+  SetTimer(parent_, kSyncIntervalTimer, lookup::SyncPacer::kIntervalMs, nullptr);
 }
 
 void ResultList::FillDisplayInfo(NMLVDISPINFOW& info) const {

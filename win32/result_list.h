@@ -22,8 +22,6 @@ class ResultList {
  public:
   static constexpr int kCodeColumnWidth = 100;
   static constexpr int kNameColumnWidth = 280;
-  // The least time between two syncs while a run fills the store.
-  static constexpr UINT kSyncIntervalMs = 16;
 
   // Creates the list view as a child of parent, which must pass on the
   // messages below through HandleMessage.
