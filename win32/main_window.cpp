@@ -10,7 +10,6 @@
 #include "win32/end_process.h"
 #include "win32/messages.h"
 #include "win32/runtime_error_box.h"
-#include "win32/wide_text.h"
 
 namespace win32 {
 namespace {
