@@ -51,6 +51,8 @@ struct CodeDatabase::State {
   }
 };
 
+void StartDriverEarly() { StartDriverHostEarly(); }
+
 CodeDatabase::CodeDatabase() : state_(std::make_unique<State>()) {}
 
 CodeDatabase::~CodeDatabase() { CloseDatabase(); }

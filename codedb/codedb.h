@@ -27,6 +27,12 @@ inline constexpr int kRecordsetSlots = 30;
 // DefaultDir is the path before its last backslash, present only when there is one.
 Text AccessConnectionString(const Text& path);
 
+// The driver runs in a process of its own, so that a driver that crashes or
+// hangs on a damaged file takes only that process down. This starts it now,
+// while the caller does other work, so that the first open does not wait for
+// it to start. Optional; call it once, early.
+void StartDriverEarly();
+
 class CodeDatabase {
  public:
   CodeDatabase();

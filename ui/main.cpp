@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "codedb/codedb.h"
 #include "lookup/worker.h"
 #include "text/text.h"
 #include "ui/mainwindow.h"
@@ -15,6 +16,7 @@
 int main(int, char** argv) {
   // On another core while the toolkit starts, ready before the first rows arrive.
   lookup::StartWorker(text::PrepareConversion);
+  codedb::StartDriverEarly();
 
   // The program takes no arguments, so none are passed on to Qt either.
   int qt_argc = 1;

@@ -1,6 +1,7 @@
 #include "ui/runtime_error_box.h"
 #include "ui/qt_text.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -53,8 +54,10 @@ class Relay : public QObject {
 // only loaders stop the program, and a thread sees what was set before it began.
 Relay* relay = nullptr;
 std::thread::id window_thread;
+std::atomic<int> parked_workers = 0;
 
 [[noreturn]] void ParkForever() {
+  parked_workers.fetch_add(1);
   std::mutex mutex;
   std::condition_variable never;
   std::unique_lock lock(mutex);
@@ -69,6 +72,8 @@ void ShowRuntimeErrorBox(const lookup::RuntimeError& error) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok);
   box.exec();
 }
+
+int ParkedWorkers() { return parked_workers.load(); }
 
 void InstallRuntimeErrorBox() {
   window_thread = std::this_thread::get_id();

@@ -13,4 +13,9 @@ void ShowRuntimeErrorBox(const lookup::RuntimeError& error);
 // Call once, on the window's thread, after the application object exists.
 void InstallRuntimeErrorBox();
 
+// How many workers have stopped and parked for good. Counted because nothing
+// else tells a parked worker from a slow one, and a test must know when a
+// stopped run can no longer touch the list.
+int ParkedWorkers();
+
 }  // namespace ui

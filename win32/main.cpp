@@ -1,6 +1,7 @@
 // Zelvaro for Windows: looks up disease codes in the code table beside the program.
 #include <windows.h>
 
+#include "codedb/codedb.h"
 #include "lookup/worker.h"
 #include "text/text.h"
 #include "win32/end_process.h"
@@ -11,6 +12,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // On another core while the window is built, ready before the first rows arrive.
   lookup::StartWorker(text::PrepareConversion);
+  codedb::StartDriverEarly();
 
   const text::Text program_dir = win32::ProgramDirectory();
   // The driver resolves any relative name it meets against the current

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,7 @@ FaultPlan FaultPlan::FromEnvironment() {
   } else {
     return plan;
   }
+  if (const char* mark = std::getenv("ZELVARO_DRIVER_HOST_FAULT_MARK")) plan.mark_ = mark;
   plan.at_request_ = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
   if (second != std::string::npos) {
     plan.after_records_ =
@@ -49,6 +51,7 @@ void FaultPlan::RecordRead() {
 }
 
 void FaultPlan::Strike() const {
+  if (!mark_.empty()) std::ofstream(mark_) << request_ << '\n';
   switch (how_) {
     case How::kSegv:
       std::raise(SIGSEGV);

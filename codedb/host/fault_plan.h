@@ -4,9 +4,12 @@
 // ZELVARO_DRIVER_HOST_FAULT="N:HOW[:RECORDS]", read by the host alone: on the
 // Nth request it reads (counted from 1), the host dies by HOW (segv, abort or
 // kill) or hangs (hang); with RECORDS, it does so while answering that
-// request, after reading that many records of it.
+// request, after reading that many records of it. Just before, it creates
+// the file ZELVARO_DRIVER_HOST_FAULT_MARK names, if set, so a test can wait
+// for the moment instead of for a time.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace codedb {
 
@@ -28,6 +31,7 @@ class FaultPlan {
   std::uint32_t at_request_ = 0;  // 0: never
   std::optional<std::uint32_t> after_records_;
   How how_ = How::kKill;
+  std::string mark_;
 };
 
 }  // namespace codedb

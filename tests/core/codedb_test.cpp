@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "fixtures.h"
+#include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -14,19 +14,19 @@ using codedb::CodeDatabase;
 using codedb::FieldKind;
 using codedb::FieldValue;
 using codedb::RecordsetHandle;
-using fixtures::G;
-using fixtures::kNull;
-using fixtures::T;
+using zelvaro::test::G;
+using zelvaro::test::kNull;
+using zelvaro::test::T;
 
 std::string TextOf(const FieldValue& value) { return text::ToUtf8(std::get<text::Text>(value)); }
 
 class CodeDb : public testing::Test {
  protected:
   void SetUp() override {
-    path_ = fixtures::WriteBabm(dir_.File("db1.mdb"),
-                                {{T("A01.000"), kNull, T("伤寒"), T("SH")},
-                                 {T("A01.000"), T("x001"), T("伤寒性肺炎"), T("SHXFY")},
-                                 {T("B05.900"), T(""), T("麻疹"), T("MZ")}});
+    path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"),
+                                     {{T("A01.000"), kNull, T("伤寒"), T("SH")},
+                                      {T("A01.000"), T("x001"), T("伤寒性肺炎"), T("SHXFY")},
+                                      {T("B05.900"), T(""), T("麻疹"), T("MZ")}});
     ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
 
@@ -180,7 +180,7 @@ TEST(CodeDbOpen, MissingFileOrDriverFailsAtOnce) {
 TEST(CodeDbOpen, ConnectsWithTheFullConnectionString) {
   TempDir dir;
   const std::string path =
-      fixtures::WriteBabm(dir.File("db1.mdb"), {{T("A"), kNull, T("n"), T("N")}});
+      zelvaro::test::WriteBabm(dir.File("db1.mdb"), {{T("A"), kNull, T("n"), T("N")}});
   CodeDatabase db;
   // Leading "ODBC;" and a DefaultDir naming a directory that is not there.
   ASSERT_TRUE(db.NewOpenDatabase(
@@ -201,7 +201,7 @@ TEST(CodeDbOpen, PathWithChineseDirectory) {
   const std::string utf8_path = dir.File("编码");
   std::filesystem::create_directories(utf8_path);
   const std::string path =
-      fixtures::WriteBabm(utf8_path + "/db1.mdb", {{T("A"), kNull, T("n"), T("N")}});
+      zelvaro::test::WriteBabm(utf8_path + "/db1.mdb", {{T("A"), kNull, T("n"), T("N")}});
   CodeDatabase db;
   EXPECT_TRUE(db.OpenAccessFile(G(path), true, true));
 }

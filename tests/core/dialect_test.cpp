@@ -3,13 +3,13 @@
 #include <string>
 
 #include "codedb/dialect.h"
-#include "fixtures.h"
+#include "tests/support/code_table.h"
 
 namespace {
 
 using codedb::AdaptStatement;
 using codedb::Dialect;
-using fixtures::G;
+using zelvaro::test::G;
 
 struct AdaptCase {
   std::string name;

@@ -1,24 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "codedb/host/driver_text.h"
-#include "fixtures.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
-#include "tests/support/raw_odbc.h"
+#include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using fixtures::G;
-using fixtures::kNull;
-using fixtures::T;
-using Rows = std::vector<std::pair<std::string, std::string>>;  // UTF-8 code, name
+using zelvaro::test::DriverRows;
+using zelvaro::test::G;
+using zelvaro::test::kNull;
+using zelvaro::test::T;
+using Rows = std::vector<zelvaro::test::CodeAndName>;
 
 Rows Listed(const lookup::ResultStore& store) {
   Rows rows;
@@ -29,27 +27,11 @@ Rows Listed(const lookup::ResultStore& store) {
   return rows;
 }
 
-// A text as the driver returned it, as UTF-8.
-std::string Utf8OfDriverText(const std::optional<std::string>& driver_text) {
-  return text::ToUtf8(codedb::FromDriverText(driver_text.value_or("")));
-}
-
-// What the driver returns for an ASCII statement, turned into list rows by hand.
-Rows DriverRows(const std::string& path, const std::string& statement) {
-  Rows rows;
-  for (const auto& record : RawQuery(path, statement)) {
-    // select * returns bm, fm, name1, jx in that order.
-    rows.emplace_back(Utf8OfDriverText(record[0]) + Utf8OfDriverText(record[1]),
-                      Utf8OfDriverText(record[2]));
-  }
-  return rows;
-}
-
 class Loader : public testing::Test {
  protected:
   void Open(std::vector<jet4::Row> rows,
-            std::vector<jet4::Column> columns = fixtures::BabmColumns()) {
-    path_ = fixtures::WriteBabm(dir_.File("db1.mdb"), std::move(rows), std::move(columns));
+            std::vector<jet4::Column> columns = zelvaro::test::BabmColumns()) {
+    path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), std::move(rows), std::move(columns));
     ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
   Rows LoadAll() {
@@ -170,7 +152,7 @@ TEST_F(Loader, SearchExpectations) {
 
 TEST_F(Loader, MissingTableOrClosedDatabaseGivesAnEmptyList) {
   path_ = dir_.File("other.mdb");
-  jet4::WriteDatabase(path_, {jet4::Table{"other", fixtures::BabmColumns(), {}}});
+  jet4::WriteDatabase(path_, {jet4::Table{"other", zelvaro::test::BabmColumns(), {}}});
   ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   EXPECT_TRUE(LoadAll().empty());
   db_.CloseDatabase();
@@ -191,7 +173,7 @@ class RuntimeStop : public Loader, public testing::WithParamInterface<StopCase> 
 
 TEST_P(RuntimeStop, EndsTheProgramWithTheMessage) {
   testing::FLAGS_gtest_death_test_style = "threadsafe";
-  std::vector<jet4::Column> columns = fixtures::BabmColumns();
+  std::vector<jet4::Column> columns = zelvaro::test::BabmColumns();
   columns[0] = GetParam().bm_column;
   Open({{GetParam().bm, GetParam().fm, T("x"), T("X")}}, columns);
   EXPECT_EXIT(LoadAll(), testing::ExitedWithCode(255), GetParam().message);
@@ -216,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Loader, NonTextNameStops) {
   testing::FLAGS_gtest_death_test_style = "threadsafe";
-  std::vector<jet4::Column> columns = fixtures::BabmColumns();
+  std::vector<jet4::Column> columns = zelvaro::test::BabmColumns();
   columns[2] = {"name1", jet4::ColumnType::Integer};
   Open({{T("A00"), kNull, jet4::Value{std::int64_t{1}}, T("F")}}, columns);
   EXPECT_EXIT(LoadAll(), testing::ExitedWithCode(255),

@@ -1,20 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "fixtures.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
+#include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using fixtures::G;
-using fixtures::kNull;
-using fixtures::T;
+using zelvaro::test::G;
+using zelvaro::test::kNull;
+using zelvaro::test::T;
 
 std::vector<text::Text> Codes(const lookup::ResultStore& store) {
   std::vector<text::Text> codes;
@@ -32,7 +35,7 @@ class Overlap : public testing::Test {
       rows.push_back({T(code), kNull, T(i % 3 == 0 ? "伤寒" + code : "麻疹" + code),
                       T(i % 3 == 0 ? "SH" : "MZ")});
     }
-    path_ = fixtures::WriteBabm(dir_.File("db1.mdb"), rows);
+    path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), rows);
     ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
 
@@ -87,16 +90,59 @@ TEST_F(Overlap, NewestRunWinsOnASharedList) {
   for (const auto& code : codes) ASSERT_EQ((std::stoi(code.substr(1)) - 10000) % 3, 0) << code;
 }
 
-// Closing the database under a running load ends the load quietly.
+// Forwards to a run's sink, and holds the loader once it has appended the
+// row at pause_at until Resume: whatever happens meanwhile happens in the
+// middle of the load, with its recordset open.
+class PausingSink : public lookup::ResultSink {
+ public:
+  PausingSink(std::unique_ptr<lookup::ResultSink> sink, int pause_at)
+      : sink_(std::move(sink)), pause_at_(pause_at) {}
+  void Clear() override { sink_->Clear(); }
+  int AppendRow() override {
+    const int row = sink_->AppendRow();
+    if (row == pause_at_) {
+      paused_.count_down();
+      resume_.wait();
+    }
+    return row;
+  }
+  void SetCellText(int row, int column, text::Text text) override {
+    sink_->SetCellText(row, column, std::move(text));
+  }
+  bool Superseded() const override { return sink_->Superseded(); }
+
+  void WaitUntilPaused() { paused_.wait(); }
+  void Resume() { resume_.count_down(); }
+
+ private:
+  std::unique_ptr<lookup::ResultSink> sink_;
+  const int pause_at_;
+  std::latch paused_{1};
+  std::latch resume_{1};
+};
+
+// Closing the database under a running load ends the load quietly at the
+// record it was reading; a load after the close finds nothing.
 TEST_F(Overlap, ClosingTheDatabaseDuringALoad) {
+  constexpr int kPauseAt = 1000;
   lookup::ResultStore store;
-  std::thread loader([&] {
-    for (int i = 0; i < 20; ++i) lookup::LoadAll(db_, *store.BeginRun());
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  lookup::LoadAll(db_, *store.BeginRun());
+  auto expected = Codes(store);
+  ASSERT_EQ(expected.size(), 3000u);
+  expected.resize(kPauseAt);
+
+  PausingSink sink(store.BeginRun(), kPauseAt);
+  std::thread loader([&] { lookup::LoadAll(db_, sink); });
+  sink.WaitUntilPaused();
   db_.CloseDatabase();
+  sink.Resume();
   loader.join();
-  EXPECT_LE(store.RowCount(), 3000u);
+  // Whole rows up to the close, the row being read when it came, and none after it.
+  auto codes = Codes(store);
+  ASSERT_EQ(codes.size(), kPauseAt + 1u);
+  codes.pop_back();
+  EXPECT_EQ(codes, expected);
+
   lookup::LoadAll(db_, *store.BeginRun());
   EXPECT_EQ(store.RowCount(), 0u);
 }

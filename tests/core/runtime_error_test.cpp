@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
 #include "lookup/runtime_error.h"
+#include "tests/support/code_table.h"
 
 namespace {
 
-using fixtures::G;
+using zelvaro::test::G;
 
 TEST(RuntimeError, BoxTextLines) {
   EXPECT_EQ(lookup::RuntimeErrorBoxText(lookup::MakeRuntimeError(5, lookup::Routine::Search, 4)),

@@ -4,13 +4,13 @@
 
 #include "codedb/brackets.h"
 #include "codedb/codedb.h"
-#include "fixtures.h"
 #include "lookup/loader.h"
 #include "lookup/statements.h"
+#include "tests/support/code_table.h"
 
 namespace {
 
-using fixtures::G;
+using zelvaro::test::G;
 
 TEST(Statements, LoadAll) { EXPECT_EQ(lookup::LoadAllStatement(), "select * from babm"); }
 

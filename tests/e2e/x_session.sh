@@ -145,7 +145,10 @@ find_window_once() {
   return 1
 }
 
-# Sanitizer and UBSan reports in a log.
+# sanitizer_report LOG [PID]: sanitizer and UBSan reports in a log; with PID,
+# only those of that process (a driver host that crashes on purpose reports too).
 sanitizer_report() {
-  grep -E 'ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|ThreadSanitizer:|runtime error:' "$1"
+  local who="[0-9]+"
+  [ $# -lt 2 ] || who=$2
+  grep -E "==${who}==ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|ThreadSanitizer:|runtime error:" "$1"
 }

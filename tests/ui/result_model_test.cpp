@@ -2,10 +2,11 @@
 // the view in bounded batches, and a refill resets it.
 #include <atomic>
 #include <memory>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,6 +37,19 @@ void AppendRows(lookup::ResultSink& sink, int count, int first = 0) {
     sink.SetCellText(row, lookup::kNameColumn, "N" + std::to_string(i));
   }
 }
+
+// Counts which rows the view asks the model for.
+class WatchedModel : public ui::ResultModel {
+ public:
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+    asked_rows_.insert(index.row());
+    return ui::ResultModel::data(index, role);
+  }
+  std::set<int> TakeAskedRows() const { return std::exchange(asked_rows_, {}); }
+
+ private:
+  mutable std::set<int> asked_rows_;
+};
 
 }  // namespace
 
@@ -142,27 +156,29 @@ void ResultModelTest::supersededRunChangesNothing() {
 }
 
 // Rows that arrive while the interval runs are told when the run ends, not
-// when the interval is over.
+// when the interval is over. Only the model's queued calls are delivered here,
+// never a timer, so the interval cannot end in between however slow the machine.
 void ResultModelTest::endOfARunIsSyncedAtOnce() {
   ui::ResultModel model;
   auto sink = model.Store()->BeginRun();
   sink->Clear();
-  QElapsedTimer elapsed;
-  elapsed.start();
-  QCoreApplication::processEvents();  // the sync of the Clear starts the interval
+  QCoreApplication::sendPostedEvents(&model,
+                                     QEvent::MetaCall);  // the Clear's sync starts the interval
+  QVERIFY(model.UpToDate());
   AppendRows(*sink, 5);
-  QCOMPARE(model.rowCount(), 0);
+  QCoreApplication::sendPostedEvents(&model, QEvent::MetaCall);
+  QCOMPARE(model.rowCount(), 0);  // held back by the interval
   sink.reset();
-  QCoreApplication::processEvents();
-  if (elapsed.elapsed() >= ui::ResultModel::kSyncIntervalMs)
-    QSKIP("too slow to tell the end from the interval");
+  QCoreApplication::sendPostedEvents(&model, QEvent::MetaCall);
   QVERIFY(model.UpToDate());
   QCOMPARE(model.rowCount(), 5);
 }
 
+// A million rows reach the view in bounded blocks, and neither a sync nor a
+// paint costs anything per row: the view is never asked for a row off screen.
 void ResultModelTest::millionRowsArriveInBoundedSyncs() {
   constexpr int kRows = 1000000;
-  ui::ResultModel model;
+  WatchedModel model;
   ui::ResultView view(nullptr);
   view.setModel(&model);
   view.resize(404, 208);
@@ -174,34 +190,43 @@ void ResultModelTest::millionRowsArriveInBoundedSyncs() {
   AppendRows(*sink, kRows);
   QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
   QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-  qint64 slowest_ms = 0;
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.TakeAskedRows();
   int syncs = 0;
   while (!model.UpToDate() && syncs < 10000) {
-    QElapsedTimer timer;
-    timer.start();
     model.Sync();
-    slowest_ms = std::max(slowest_ms, timer.elapsed());
     ++syncs;
   }
   QVERIFY(model.UpToDate());
   QCOMPARE(model.rowCount(), kRows);
-  qInfo("%d syncs, slowest %lld ms, block limit now %zu", syncs, slowest_ms, model.BlockLimit());
-  // Told in several bounded blocks, never all at once: one reset, then appends.
+  qInfo("%d syncs, block limit now %zu", syncs, model.BlockLimit());
+  // Told in several bounded blocks, never all at once: one reset, then appends,
+  // and at most the last row told changed in each sync.
   QVERIFY(syncs > 1);
   QCOMPARE(resets.count(), 1);
   QVERIFY(!inserted.isEmpty());
+  QVERIFY(inserted.count() < syncs);
   for (const QList<QVariant>& block : inserted) {
     QVERIFY(block.at(2).toInt() - block.at(1).toInt() + 1 <= 256 * 1024);
   }
   QCOMPARE(inserted.last().at(2).toInt(), kRows - 1);
-  // Far above the ~16 ms aim, so only a per-row or quadratic cost trips it.
-  QVERIFY2(slowest_ms < 500, qPrintable(QString::number(slowest_ms)));
+  QVERIFY(changed.count() < syncs);
+  for (const QList<QVariant>& change : changed) {
+    QCOMPARE(change.at(0).value<QModelIndex>().row(), change.at(1).value<QModelIndex>().row());
+  }
+  // How many rows the view can show at once, a partial one at each edge included.
+  const int fitting = view.viewport()->height() / view.rowHeight(0) + 2;
+  const std::set<int> asked_in_syncs = model.TakeAskedRows();
+  const int last_asked = asked_in_syncs.empty() ? -1 : *asked_in_syncs.rbegin();
+  QVERIFY2(last_asked < fitting, qPrintable(QStringLiteral("asked for row %1").arg(last_asked)));
 
   view.scrollToBottom();
-  QElapsedTimer paint;
-  paint.start();
   view.viewport()->grab();
-  QVERIFY2(paint.elapsed() < 500, qPrintable(QString::number(paint.elapsed())));
+  const std::set<int> painted = model.TakeAskedRows();
+  QVERIFY(!painted.empty());
+  QVERIFY2(*painted.begin() >= kRows - fitting,
+           qPrintable(QStringLiteral("asked for row %1").arg(*painted.begin())));
+  QCOMPARE(*painted.rbegin(), kRows - 1);
   QCOMPARE(model.data(model.index(kRows - 1, 0)).toString(), QStringLiteral("C999999"));
 }
 

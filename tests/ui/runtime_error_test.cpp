@@ -43,16 +43,24 @@ int RunRuntimeErrorChild(const QStringList& args) {
 
   auto* window = new ui::MainWindow(path);  // never deleted: the stop ends the process
   lookup::ResultStore& store = *window->Results()->Store();
-  auto* watcher = new uitest::BoxWatcher(window, [&store](const uitest::SeenBox& box) {
+  const bool on_worker = mode != QLatin1String("enter");
+  auto* watcher = new uitest::BoxWatcher(window, [&store, on_worker](const uitest::SeenBox& box) {
     Print("title", box.title);
     Print("text", box.text);
     Print("icon", QString::number(box.icon));
     Print("buttons", QString::number(box.buttons.toInt()));
     Print("parent", QString::number(box.has_parent));
     Print("rows_at_box", QString::number(store.RowCount()));
-    // The stopped run must not go on filling the list behind the box.
-    QTest::qWait(300);
+    // A worker that stopped parks for good once it has handed the box over;
+    // the window's thread stops beneath the box itself. Either way the
+    // stopped run can no longer touch the list, so what it holds is final.
+    // Should none park, the count printed tells.
+    if (on_worker)
+      static_cast<void>(QTest::qWaitFor([] { return ui::ParkedWorkers() > 0; }, 60000));
+    Print("parked", QString::number(ui::ParkedWorkers()));
     Print("rows_after", QString::number(store.RowCount()));
+    Print("cells_after", QString::fromStdString(text::ToUtf8(store.Cell(0, lookup::kCodeColumn) +
+                                                             store.Cell(0, lookup::kNameColumn))));
   });
   Q_UNUSED(watcher);
 
@@ -105,17 +113,19 @@ void RuntimeErrorTest::initTestCase() {
 void RuntimeErrorTest::stopShowsTheBoxThenEnds_data() {
   QTest::addColumn<QString>("mode");
   QTest::addColumn<QString>("last_line");  // routine, place
+  QTest::addColumn<int>("parked");         // workers parked for good
   QTest::newRow("start-up load on a worker") << "startup"
-                                             << "1, 4";
+                                             << "1, 4" << 1;
   QTest::newRow("query button on a worker") << "button"
-                                            << "2, 4";
+                                            << "2, 4" << 1;
   QTest::newRow("enter on the window's thread") << "enter"
-                                                << "2, 4";
+                                                << "2, 4" << 0;
 }
 
 void RuntimeErrorTest::stopShowsTheBoxThenEnds() {
   QFETCH(QString, mode);
   QFETCH(QString, last_line);
+  QFETCH(int, parked);
 
   QProcess child;
   child.start(QCoreApplication::applicationFilePath(),
@@ -143,10 +153,14 @@ void RuntimeErrorTest::stopShowsTheBoxThenEnds() {
   QCOMPARE(seen.value("icon").toInt(), int(QMessageBox::Critical));
   QCOMPARE(seen.value("buttons").toInt(), int(QMessageBox::Ok));
   QCOMPARE(seen.value("parent"), QStringLiteral("0"));
-  // The stopped run appended its row before reading the code, and nothing after.
+  // The stopped run appended its row before reading the code, and nothing
+  // after: not before the box, and not before it could no longer run.
   QVERIFY2(seen.contains("rows_at_box"), qPrintable(report));
-  QVERIFY(seen.value("rows_at_box").toInt() <= 1);
+  QCOMPARE(seen.value("rows_at_box"), QStringLiteral("1"));
+  QCOMPARE(seen.value("parked").toInt(), parked);
   QCOMPARE(seen.value("rows_after"), seen.value("rows_at_box"));
+  QVERIFY2(seen.contains("cells_after"), qPrintable(report));
+  QCOMPARE(seen.value("cells_after"), QString());
 }
 
 std::unique_ptr<QObject> NewRuntimeErrorTest() { return std::make_unique<RuntimeErrorTest>(); }

@@ -8,15 +8,15 @@
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "lookup/statements.h"
-#include "tests/support/raw_odbc.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
 
 namespace uitest {
 namespace {
 
-jet4::Value T(const QString& text) { return jet4::Value{text.toStdString()}; }
-const jet4::Value kNull = jet4::Null{};
+using zelvaro::test::kNull;
+
+jet4::Value T(const QString& text) { return zelvaro::test::T(text.toStdString()); }
 
 struct Disease {
   const char* name;
@@ -50,21 +50,7 @@ std::optional<QString> Difference(const ListRows& actual, const ListRows& expect
   return std::nullopt;
 }
 
-text::Text G(const QString& text) { return text::FromUtf8(text.toUtf8().toStdString()); }
-
-std::vector<jet4::Column> BabmColumns() {
-  return {{"bm", jet4::ColumnType::Text, 20},
-          {"fm", jet4::ColumnType::Text, 10},
-          {"name1", jet4::ColumnType::Text, 100},
-          {"jx", jet4::ColumnType::Text, 50}};
-}
-
-std::vector<jet4::Column> NumericBmColumns() {
-  return {{"bm", jet4::ColumnType::LongInteger},
-          {"fm", jet4::ColumnType::Text, 10},
-          {"name1", jet4::ColumnType::Text, 100},
-          {"jx", jet4::ColumnType::Text, 50}};
-}
+text::Text G(const QString& text) { return zelvaro::test::G(text.toStdString()); }
 
 std::vector<jet4::Row> SampleRows() {
   std::vector<jet4::Row> rows = {
@@ -102,19 +88,11 @@ std::vector<jet4::Row> LargeRows(int count) {
   return rows;
 }
 
-std::string WriteBabm(const std::string& path, const std::vector<jet4::Row>& rows,
-                      const std::vector<jet4::Column>& columns) {
-  jet4::WriteDatabase(path, {jet4::Table{"babm", columns, rows}});
-  return path;
-}
-
 std::optional<ListRows> DriverRows(const std::string& path, const text::Text& statement) {
   ListRows rows;
   try {
-    // select * returns bm, fm, name1, jx in that order.
-    for (const auto& record : RawQuery(path, text::ToUtf8(statement))) {
-      rows.push_back({QString::fromStdString(record.at(0).value_or("") + record.at(1).value_or("")),
-                      QString::fromStdString(record.at(2).value_or(""))});
+    for (const auto& [code, name] : zelvaro::test::DriverRows(path, text::ToUtf8(statement))) {
+      rows.push_back({QString::fromStdString(code), QString::fromStdString(name)});
     }
   } catch (const std::exception&) {
     return std::nullopt;

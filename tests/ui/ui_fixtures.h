@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "tests/support/code_table.h"
 #include "text/text.h"
 #include "tools/jet4/writer.h"
 
@@ -27,20 +28,19 @@ using ListRows = std::vector<ListRow>;
 // Null when the rows are equal, else where and how they differ.
 std::optional<QString> Difference(const ListRows& actual, const ListRows& expected);
 
-text::Text G(const QString& text);
+// The code table as the core tests write it.
+using zelvaro::test::BabmColumns;
+using zelvaro::test::NumericBmColumns;
+using zelvaro::test::WriteBabm;
 
-std::vector<jet4::Column> BabmColumns();
-// The code table's columns with bm a long integer: every record stops the row rule.
-std::vector<jet4::Column> NumericBmColumns();
+// GB18030 bytes of the text.
+text::Text G(const QString& text);
 
 // A few hundred codes: CJK names, one joined code (A01 + x), an empty and NULL
 // fm, NULL name1 and jx, and names holding ', %, _ and [ ].
 std::vector<jet4::Row> SampleRows();
 // count generated codes, names drawn from a small set of diseases.
 std::vector<jet4::Row> LargeRows(int count);
-
-std::string WriteBabm(const std::string& path, const std::vector<jet4::Row>& rows,
-                      const std::vector<jet4::Column>& columns = BabmColumns());
 
 // What the driver itself returns for a statement, as list rows (code = bm + fm).
 // Null when the driver rejects the statement.

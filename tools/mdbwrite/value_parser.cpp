@@ -50,7 +50,9 @@ std::string Quote(const std::string& s) {
   if (s.size() <= kShown) return "\"" + s + "\"";
   std::size_t cut = kShown;
   while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
-  return "\"" + s.substr(0, cut) + "...\"";
+  std::string quoted = "\"";
+  quoted.append(s, 0, cut);
+  return quoted + "...\"";
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// The driver runs in a host process; here the host fails on purpose, the ways
+// a driver fails on a damaged file or a stalled share, and the program must go
+// on: the failed operation answers as a driver error would, and the next one
+// works on a fresh host.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "codedb/codedb.h"
+#include "lookup/loader.h"
+#include "lookup/result_store.h"
+#include "tests/support/code_table.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using zelvaro::test::kNull;
+using zelvaro::test::T;
+
+constexpr int kRecords = 2000;
+
+std::string Contains(const text::Text& text) { return text::ToUtf8(text); }
+
+// The fault the next host started takes on; the hosts after it run clean.
+class PlannedFault {
+ public:
+  PlannedFault(const std::string& plan, const std::string& mark = "") {
+    setenv("ZELVARO_DRIVER_HOST_FAULT", plan.c_str(), 1);
+    if (!mark.empty()) setenv("ZELVARO_DRIVER_HOST_FAULT_MARK", mark.c_str(), 1);
+  }
+  ~PlannedFault() { Lift(); }
+  static void Lift() {
+    unsetenv("ZELVARO_DRIVER_HOST_FAULT");
+    unsetenv("ZELVARO_DRIVER_HOST_FAULT_MARK");
+  }
+};
+
+class DriverHost : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<jet4::Row> rows;
+    for (int i = 0; i < kRecords; ++i) {
+      rows.push_back(
+          {T("C" + std::to_string(10000 + i)), kNull, T("病" + std::to_string(i)), T("B")});
+    }
+    path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), rows);
+  }
+
+  std::vector<text::Text> LoadAll() {
+    lookup::LoadAll(db_, *store_.BeginRun());
+    std::vector<text::Text> codes;
+    for (std::size_t i = 0; i < store_.RowCount(); ++i) {
+      codes.push_back(store_.Cell(i, lookup::kCodeColumn));
+    }
+    return codes;
+  }
+
+  TempDir dir_;
+  std::string path_;
+  codedb::CodeDatabase db_;
+  lookup::ResultStore store_;
+};
+
+struct FaultCase {
+  std::string name;
+  std::string plan;    // which request fails, and how
+  std::string during;  // what the program says it was doing
+  bool some_rows;      // the load keeps the records read before
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class HostFault : public DriverHost, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(HostFault, FailsLikeTheDriverAndTheNextOperationWorks) {
+  const FaultCase& fault = GetParam();
+  PlannedFault planned(fault.plan);
+  const bool opened = db_.OpenAccessFile(path_, true, true);
+  PlannedFault::Lift();
+  if (!opened) {
+    // A failed open, and the next open starts afresh.
+    EXPECT_NE(Contains(db_.LastError()).find(fault.during), std::string::npos) << db_.LastError();
+    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << db_.LastError();
+  } else {
+    const std::vector<text::Text> first = LoadAll();
+    EXPECT_NE(Contains(db_.LastError()).find(fault.during), std::string::npos) << db_.LastError();
+    if (fault.some_rows) {
+      ASSERT_GT(first.size(), 0u);
+      ASSERT_LT(first.size(), std::size_t{kRecords});
+    } else {
+      EXPECT_TRUE(first.empty());
+    }
+  }
+  const std::vector<text::Text> all = LoadAll();
+  ASSERT_EQ(all.size(), std::size_t{kRecords});
+  EXPECT_EQ(all.front(), "C10000");
+  EXPECT_EQ(all.back(), "C" + std::to_string(10000 + kRecords - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostFault,
+    testing::Values(
+        FaultCase{"OpenKilled", "1:kill", "ended by signal 9 while opening", false},
+        FaultCase{"OpenCrashes", "1:segv", "while opening", false},
+        FaultCase{"StatementAborts", "2:abort", "while running a statement", false},
+        FaultCase{"FirstRecordKilled", "2:kill:1", "while running a statement", false},
+        FaultCase{"MidReadKilled", "3:kill:100", "while reading records", true},
+        FaultCase{"OpenHangs", "1:hang", "gave no answer within 15 s while opening", false},
+        FaultCase{"StatementHangs", "2:hang", "gave no answer within 15 s while running", false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DriverHost, ClosingStopsAnOperationThatWaitsForAHungDriver) {
+  const std::string mark = dir_.File("hung");
+  PlannedFault planned("2:hang", mark);
+  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+  PlannedFault::Lift();
+  codedb::RecordsetHandle handle = 1;
+  std::thread worker([&] { handle = db_.OpenTable("select * from babm"); });
+  // The host has the statement and hangs on it; the worker waits for its answer.
+  while (!std::filesystem::exists(mark)) std::this_thread::yield();
+  db_.CloseDatabase();
+  worker.join();
+  EXPECT_EQ(handle, 0u);
+  // Stopped by the close, not by the deadline.
+  EXPECT_EQ(Contains(db_.LastError()).find("no answer"), std::string::npos) << db_.LastError();
+  EXPECT_NE(Contains(db_.LastError()).find("signal 9"), std::string::npos) << db_.LastError();
+}
+
+struct NotADatabase {
+  std::string name;
+  std::string bytes;  // the file's content; "fifo" and "directory" make those instead
+  std::string reason;
+};
+
+void PrintTo(const NotADatabase& c, std::ostream* os) { *os << c.name; }
+
+class PlainlyNotAnAccessFile : public testing::TestWithParam<NotADatabase> {};
+
+TEST_P(PlainlyNotAnAccessFile, FailsToOpenAtOnce) {
+  TempDir dir;
+  const std::string path = dir.File("db1.mdb");
+  const NotADatabase& file = GetParam();
+  if (file.bytes == "fifo") {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  } else if (file.bytes == "directory") {
+    std::filesystem::create_directory(path);
+  } else {
+    std::ofstream(path, std::ios::binary) << file.bytes;
+  }
+  codedb::CodeDatabase db;
+  EXPECT_FALSE(db.OpenAccessFile(path, true, true));
+  EXPECT_NE(Contains(db.LastError()).find(file.reason), std::string::npos) << db.LastError();
+}
+
+std::string JetHeader(std::size_t size, char version) {
+  std::string bytes(size, '\0');
+  bytes.replace(0, 20, std::string("\0\1\0\0Standard Jet DB\0", 20));
+  bytes[0x14] = version;
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainlyNotAnAccessFile,
+    testing::Values(NotADatabase{"Empty", "", "too short"},
+                    NotADatabase{"ShorterThanAPage", std::string(100, 'x'), "too short"},
+                    NotADatabase{"WrongSignature", std::string(8192, 'x'),
+                                 "not an Access database"},
+                    NotADatabase{"Jet4HeaderCutShort", JetHeader(3000, 1), "too short"},
+                    NotADatabase{"Fifo", "fifo", "not a regular file"},
+                    NotADatabase{"Directory", "directory", "not a regular file"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

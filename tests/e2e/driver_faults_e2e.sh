@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The driver fails under the real program, the ways a driver fails on a damaged
+# file or a stalled share: a search that hangs (with Enter, and with the button,
+# closed while it hangs or left to its deadline) and code tables the driver
+# crashes on. The window must stay, tell nothing false, go on searching, and
+# leave with status 0 without having changed the file.
+#
+# usage: driver_faults_e2e.sh PROGRAM MDBWRITE DAMAGED_DIR ARTIFACT_DIR
+set -uo pipefail
+program=$1
+mdbwrite=$2
+damaged_dir=$3
+artifacts=$4
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/x_session.sh
+source "$here/x_session.sh"
+# shellcheck source=SCRIPTDIR/window_driver.sh
+source "$here/window_driver.sh"
+
+readonly QUERY_BUTTON_XY=(285 32)
+readonly KEEP_ON_TOP_XY=(338 35)
+readonly FIRST_ROW_Y=$((LIST_TOP + 30))
+# A table this small is read in one answer, so the host sees: the open, the
+# load's statement, its close, then the first search's statement.
+readonly FIRST_SEARCH_REQUEST=4
+readonly FRAGMENT='病'
+readonly DEADLINE_LINE='gave no answer within 15 s while running a statement'
+
+mkdir -p "$artifacts"
+rm -f "$artifacts"/driver_faults_*
+
+# --- A small code table ------------------------------------------------------
+csv="$E2E_TMP/codes.csv"
+{
+  echo "bm,fm,name1,jx"
+  for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
+    if ((i % 2 == 0)); then echo "A0$((10 + i)),,第${i}种病,D${i}B"; else echo "B0$((10 + i)),,伤寒${i},SH${i}"; fi
+  done
+} >"$csv"
+read_rows "$csv"
+mapfile -t fragment_rows < <(matches "$FRAGMENT")
+last=$((${#codes[@]} - 1))
+
+# run_program DIR [VAR=VALUE...]: a copy of the program in DIR, started in the
+# X session with those variables; sets pid and window.
+run_program() {
+  local dir=$1
+  shift
+  env "$@" "$dir/zelvaro" >"$dir/out.txt" 2>"$dir/err.txt" &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  find_window "$pid" Zelvaro 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
+  window=$FOUND_WINDOW
+}
+
+# prepare DIR TABLE: the program and TABLE as its db1.mdb in a fresh DIR.
+prepare() {
+  mkdir -p "$1"
+  copy_program "$program" "$1" || die "cannot copy $program"
+  cp "$2" "$1/db1.mdb"
+}
+
+stderr_has() { grep -qF "$2" "$1/err.txt"; }
+stderr_count() { grep -cF "$2" "$1/err.txt"; }
+two_deaths() { [ "$(stderr_count "$1" 'the database driver ended by')" -ge 2 ]; }
+above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+first_row_copies() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
+first_row_listed() { [ -n "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" ]; }
+
+# leave DIR WHAT: Esc, then status 0 and a clean stderr.
+leave() {
+  keys Escape
+  if wait_for_exit "$pid" 60; then
+    expect "$2: Esc, exit status 0" "$2: exit status $EXIT_STATUS" [ "$EXIT_STATUS" -eq 0 ]
+  else
+    fail "$2: still running 60 s after Esc"
+    stop_program "$pid"
+  fi
+  forget_pid "$pid"
+  if report=$(sanitizer_report "$1/err.txt" "$pid"); then fail "$2: sanitizer report: $report"; fi
+  cp "$1/err.txt" "$artifacts/driver_faults_$2_stderr.txt"
+}
+
+# start_hung_search WHAT TRIGGER...: the program on the small table, a search
+# started by TRIGGER, and the driver hung on it; sets dir.
+start_hung_search() {
+  local what=$1
+  shift
+  dir="$E2E_TMP/$what"
+  prepare "$dir" "$E2E_TMP/codes.mdb"
+  run_program "$dir" ZELVARO_DRIVER_HOST_FAULT="$FIRST_SEARCH_REQUEST:hang" \
+    ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
+  expect_row "$what: loaded" ctrl+End "$last" 60
+  type_search "$FRAGMENT"
+  "$@"
+  expect "$what: the driver hangs on the search" "$what: the driver never got the search" \
+    wait_until 30 test -e "$dir/hung"
+}
+
+start_x_session
+"$mdbwrite" --overwrite --table babm --type bm='text(20)' --type fm='text(10)' \
+  --type name1='text(100)' --type jx='text(50)' "$csv" "$E2E_TMP/codes.mdb" >/dev/null ||
+  die "mdbwrite could not write the table"
+# --- Enter: the window's thread waits out the deadline, then goes on -----------
+start_hung_search enter keys Return
+expect "enter: the search ends at the deadline" "enter: no deadline line (stderr: $(cat "$dir/err.txt"))" \
+  wait_until 60 stderr_has "$dir" "$DEADLINE_LINE"
+expect "enter: the list is left empty" "enter: a row is still listed" \
+  wait_until 10 first_row_copies ""
+type_search "$FRAGMENT"
+keys Return  # a fresh driver host this time
+expect_row "enter: the next search lists its rows" ctrl+Home "${fragment_rows[0]}" 30
+screenshot driver_faults_enter
+leave "$dir" enter
+
+# --- The button: the window stays responsive, the search ends at the deadline --
+start_hung_search button click "${QUERY_BUTTON_XY[@]}" 1
+click "${KEEP_ON_TOP_XY[@]}" 1
+expect "button: the window answers while the search waits" "button: keep-on-top did not switch" \
+  wait_until 10 above
+expect "button: the search ends at the deadline" "button: no deadline line" \
+  wait_until 60 stderr_has "$dir" "$DEADLINE_LINE"
+expect "button: the list is left empty" "button: a row is still listed" \
+  wait_until 10 first_row_copies ""
+leave "$dir" button
+
+# --- Closing while the search hangs ends at once, not at the deadline --------
+start_hung_search close click "${QUERY_BUTTON_XY[@]}" 1
+leave "$dir" close
+expect "close: the hung search was stopped, not timed out" "close: it waited for the deadline" \
+  test "$(stderr_count "$dir" "$DEADLINE_LINE")" -eq 0
+
+# --- Code tables the driver crashes on -----------------------------------------
+while read -r name crash_text; do
+  dir="$E2E_TMP/$name"
+  prepare "$dir" "$damaged_dir/$name"
+  before=$(sha256sum <"$dir/db1.mdb")
+  run_program "$dir"
+  # Loading every record does not crash the driver; typing waits for it.
+  expect "$name: loaded" "$name: no rows after the start" wait_until 60 first_row_listed
+  type_search "$crash_text"
+  keys Return
+  expect "$name: the driver dies on the search" "$name: no word of the driver's end" \
+    wait_until 60 stderr_has "$dir" "the database driver ended by"
+  expect "$name: the window stays" "$name: the window is gone" find_window "$pid" Zelvaro 5
+  click "${QUERY_BUTTON_XY[@]}" 1
+  expect "$name: the next search runs on a fresh driver" "$name: the next search did not run" \
+    wait_until 60 two_deaths "$dir"
+  leave "$dir" "$name"
+  expect "$name: the file is unchanged" "$name: the file changed" \
+    [ "$(sha256sum <"$dir/db1.mdb")" = "$before" ]
+done <"$damaged_dir/manifest.txt"
+
+e2e_summary

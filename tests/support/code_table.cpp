@@ -1,0 +1,45 @@
+#include "tests/support/code_table.h"
+
+#include "codedb/host/driver_text.h"
+#include "tests/support/raw_odbc.h"
+
+namespace zelvaro::test {
+namespace {
+
+// A cell as the driver returned it, in UTF-8; NULL as empty.
+std::string Utf8OfDriverText(const std::optional<std::string>& cell) {
+  return text::ToUtf8(codedb::FromDriverText(cell.value_or("")));
+}
+
+}  // namespace
+
+std::vector<jet4::Column> BabmColumns() {
+  return {{"bm", jet4::ColumnType::Text, 20},
+          {"fm", jet4::ColumnType::Text, 10},
+          {"name1", jet4::ColumnType::Text, 100},
+          {"jx", jet4::ColumnType::Text, 50}};
+}
+
+std::vector<jet4::Column> NumericBmColumns() {
+  std::vector<jet4::Column> columns = BabmColumns();
+  columns[0] = {"bm", jet4::ColumnType::LongInteger};
+  return columns;
+}
+
+std::string WriteBabm(const std::string& path, std::vector<jet4::Row> rows,
+                      std::vector<jet4::Column> columns) {
+  jet4::WriteDatabase(path, {jet4::Table{"babm", std::move(columns), std::move(rows)}});
+  return path;
+}
+
+std::vector<CodeAndName> DriverRows(const std::string& path, const std::string& statement_utf8) {
+  std::vector<CodeAndName> rows;
+  for (const RawRow& record : RawQuery(path, statement_utf8)) {
+    // select * returns bm, fm, name1, jx in that order.
+    rows.emplace_back(Utf8OfDriverText(record.at(0)) + Utf8OfDriverText(record.at(1)),
+                      Utf8OfDriverText(record.at(2)));
+  }
+  return rows;
+}
+
+}  // namespace zelvaro::test
