@@ -179,9 +179,10 @@ std::string HostProcess::Ending() {
     GetExitCodeProcess(platform_->process, &platform_->exit_code);
     platform_->ended = true;
   }
-  // A crash ends a Windows process with the exception's code, 0xC0000005 and the like.
+  // A crash ends a Windows process with the exception's status code, whose top
+  // bit is set: 0xC0000005 for an access violation, 0x80000003 for a breakpoint.
   const DWORD code = platform_->exit_code;
-  if (code >= 0xC0000000) {
+  if (code >= 0x80000000) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
     return std::string("exception ") + hex;
