@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "codedb/driver_text.h"
+
 namespace codedb {
 namespace {
 
@@ -116,7 +118,7 @@ FieldValue DecodeCell(Storage storage, std::string_view bytes, bool is_null) {
           LoadLittleEndian<std::uint16_t>(bytes), part(2), part(3), part(4), part(5), part(6)};
     }
     case Storage::kText:
-      return Text(bytes);
+      return FromDriverText(bytes);
     case Storage::kBytes:
       return Bytes(bytes.begin(), bytes.end());
     case Storage::kNone:

@@ -25,8 +25,10 @@ enum class Storage : std::uint8_t {
 
 // The travelling forms, little-endian: a truth value and a byte as 1 byte, a
 // short as 2, an int and a float as 4, a double as 8; a date-time as the year
-// in 2 bytes and month, day, hour, minute, second in 1 each; text as code page
-// 936 bytes; bytes as they are. A kNone cell never travels: it is NULL.
+// in 2 bytes and month, day, hour, minute, second in 1 each; text in the
+// driver's own encoding, converted on arrival, so the host, busy with the
+// driver, does not convert too; bytes as they are. A kNone cell never
+// travels: it is NULL.
 void AppendBool(bool value, std::string& out);
 void AppendByte(std::uint8_t value, std::string& out);
 void AppendShort(std::int16_t value, std::string& out);

@@ -58,16 +58,6 @@ std::string ToUtf8(std::string_view text) {
   return out;
 }
 
-void AppendFromUtf8(std::string_view input, Text& out) {
-  if (IsAscii(input)) {
-    out.append(input);
-    return;
-  }
-  const std::size_t start = out.size();
-  out.resize(start + input.size() * 2);
-  out.resize(static_cast<std::size_t>(PutGb18030(input, out.data() + start) - out.data()));
-}
-
 Text FromUtf8(std::string_view input) {
   if (IsAscii(input)) return Text(input);
   // A short text is built on the stack, so the result gets its exact size

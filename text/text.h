@@ -49,7 +49,5 @@ std::string ToUtf8(std::string_view text);
 // UTF-8 -> GB18030. Every Unicode character has a GB18030 form; malformed
 // UTF-8 sequences become '?'.
 Text FromUtf8(std::string_view utf8);
-// The same, appended to `out`.
-void AppendFromUtf8(std::string_view utf8, Text& out);
 
 }  // namespace text

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "codedb/host/driver_text.h"
+#include "codedb/driver_text.h"
 
 namespace codedb {
 namespace {

@@ -1,6 +1,6 @@
 #include "codedb/host/host.h"
 
-#include "codedb/host/driver_text.h"
+#include "codedb/driver_text.h"
 #include "codedb/host/file_check.h"
 
 namespace codedb {
@@ -13,6 +13,9 @@ using protocol::Request;
 // bounded, large enough that round trips cost nothing worth measuring.
 constexpr std::uint32_t kRunRecords = 512;
 constexpr std::size_t kRunBytes = 256 * 1024;
+// Reading ahead looks for a waiting request this often: often enough that a
+// request waits about a millisecond at most, seldom enough to cost nothing.
+constexpr std::uint32_t kRecordsBetweenLooks = 64;
 
 std::string Failed(std::string_view why) {
   protocol::Writer reply;
@@ -157,11 +160,13 @@ Host::Entry* Host::Find(std::uint32_t id) {
 void Host::Fill(Entry& entry, bool reading_ahead) {
   if (entry.ended || entry.count >= kRunRecords || entry.records.size() >= kRunBytes) return;
   bool ended = false;
+  std::uint32_t records = 0;
   entry.count += entry.recordset->AppendRecords(
       kRunRecords - entry.count, kRunBytes - entry.records.size(),
       [&] {
         faults_.RecordRead();
-        return !reading_ahead || !channel_.RequestWaiting();
+        return !reading_ahead || ++records % kRecordsBetweenLooks != 0 ||
+               !channel_.RequestWaiting();
       },
       entry.records, ended, entry.error);
   entry.ended = ended;

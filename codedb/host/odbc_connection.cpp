@@ -5,8 +5,8 @@
 #include <string>
 
 #include "codedb/brackets.h"
+#include "codedb/driver_text.h"
 #include "codedb/host/diagnostics.h"
-#include "codedb/host/driver_text.h"
 
 namespace codedb {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codedb/driver_text.h"
 #include "codedb/host/diagnostics.h"
-#include "codedb/host/driver_text.h"
 #include "codedb/protocol.h"
 
 namespace codedb {
@@ -228,7 +228,7 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string
     return true;
   }
   // Long values arrive in pieces; a text piece ends with a terminator that is
-  // not data. Most values are one piece, converted straight from the buffer.
+  // not data. Most values are one piece, appended straight from the buffer.
   std::string pieces;
   char piece[4096];
   std::string_view value;
@@ -249,11 +249,7 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string
     value = pieces;
     if (rc == SQL_SUCCESS || whole) break;
   }
-  if (storage == Storage::kText) {
-    AppendFromDriverText(value, out);
-  } else {
-    out.append(value);
-  }
+  out.append(value);
   PutLength(out, length_at, static_cast<std::uint32_t>(out.size() - length_at - 4));
   return true;
 }

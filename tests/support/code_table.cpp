@@ -1,6 +1,6 @@
 #include "tests/support/code_table.h"
 
-#include "codedb/host/driver_text.h"
+#include "codedb/driver_text.h"
 #include "tests/support/raw_odbc.h"
 
 namespace zelvaro::test {

@@ -14,7 +14,6 @@ namespace codedb {
 #ifdef _WIN32
 inline std::string ToDriverText(std::string_view text) { return std::string(text); }
 inline text::Text FromDriverText(std::string_view text) { return text::Text(text); }
-inline void AppendFromDriverText(std::string_view text, text::Text& out) { out.append(text); }
 // The file a path in the driver's text names, as the driver would open it: by
 // its characters, not its bytes.
 inline std::filesystem::path DriverFilePath(std::string_view text) {
@@ -24,9 +23,6 @@ inline std::filesystem::path DriverFilePath(std::string_view text) {
 #else
 inline std::string ToDriverText(std::string_view text) { return text::ToUtf8(text); }
 inline text::Text FromDriverText(std::string_view text) { return text::FromUtf8(text); }
-inline void AppendFromDriverText(std::string_view text, text::Text& out) {
-  text::AppendFromUtf8(text, out);
-}
 inline std::filesystem::path DriverFilePath(std::string_view text) {
   return std::filesystem::path(text);
 }
