@@ -18,6 +18,7 @@
 
 #include "bench/window_meters.h"
 #include "codedb/codedb.h"
+#include "lookup/worker.h"
 #include "text/text.h"
 #include "ui/database_component.h"
 #include "ui/mainwindow.h"
@@ -25,7 +26,6 @@
 #include "ui/result_model.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
-#include "ui/worker.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
 
   // As main() does it.
   bench::Put("main_ns", bench::NowNs() - bench::ExecNs());
-  ui::StartWorker(text::PrepareConversion);
+  lookup::StartWorker(text::PrepareConversion);
   codedb::StartDriverEarly();
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};

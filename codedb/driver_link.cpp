@@ -129,7 +129,7 @@ void DriverLink::StopHost(const std::string& why, const char* during, Text& erro
 
 std::optional<std::string> DriverLink::Exchange(const Request& request, Text& error) {
   if (aborted_ || !process_) {
-    error = "the database is being closed";
+    error = aborted_ ? "the database is being closed" : "the database driver is not running";
     return std::nullopt;
   }
   const Deadline deadline = std::chrono::steady_clock::now() + request.deadline;
@@ -186,7 +186,7 @@ std::optional<OpenedRecordset> DriverLink::Execute(const Text& statement, Text& 
   protocol::Writer writer;
   writer.U8(static_cast<std::uint8_t>(protocol::Request::kExecute));
   writer.Text(statement);
-  const std::optional<std::string> reply =
+  std::optional<std::string> reply =
       Exchange({writer.Finish(), kReadingDeadline, "running a statement"}, error);
   if (!reply) return std::nullopt;
   protocol::Reader reader(*reply);
@@ -202,8 +202,8 @@ std::optional<OpenedRecordset> DriverLink::Execute(const Text& statement, Text& 
     Text name(reader.Text());
     opened.columns.push_back({std::move(name), static_cast<Storage>(reader.U8())});
   }
-  if (!reader.Ok() ||
-      !opened.first.Parse(*reply, reply->size() - reader.Remaining(), opened.columns.size())) {
+  const std::size_t records_at = reply->size() - reader.Remaining();
+  if (!reader.Ok() || !opened.first.Parse(std::move(*reply), records_at, opened.columns.size())) {
     StopHost("answered out of turn", "running a statement", error);
     return std::nullopt;
   }
@@ -218,8 +218,7 @@ std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, st
   protocol::Writer writer;
   writer.U8(static_cast<std::uint8_t>(kind));
   writer.U32(id);
-  const std::optional<std::string> reply =
-      Exchange({writer.Finish(), kReadingDeadline, doing}, error);
+  std::optional<std::string> reply = Exchange({writer.Finish(), kReadingDeadline, doing}, error);
   if (!reply) return RecordBatch();
   protocol::Reader reader(*reply);
   const auto answer = static_cast<Reply>(reader.U8());
@@ -228,7 +227,7 @@ std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, st
     return std::nullopt;
   }
   RecordBatch batch;
-  if (answer != Reply::kRows || !batch.Parse(*reply, 1, columns)) {
+  if (answer != Reply::kRows || !batch.Parse(std::move(*reply), 1, columns)) {
     StopHost("answered out of turn", doing, error);
     return RecordBatch();
   }

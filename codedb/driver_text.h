@@ -3,6 +3,7 @@
 // Access driver on Windows speaks the system's ANSI code page, which on a
 // Chinese system is the program's own code page 936, so there text passes as
 // it is.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,18 @@ namespace codedb {
 #ifdef _WIN32
 inline std::string ToDriverText(std::string_view text) { return std::string(text); }
 inline text::Text FromDriverText(std::string_view text) { return text::Text(text); }
+// The file a path in the driver's text names, as the driver would open it: by
+// its characters, not its bytes.
+inline std::filesystem::path DriverFilePath(std::string_view text) {
+  const std::u16string utf16 = text::ToUtf16(text);
+  return std::filesystem::path(std::wstring(utf16.begin(), utf16.end()));
+}
 #else
 inline std::string ToDriverText(std::string_view text) { return text::ToUtf8(text); }
 inline text::Text FromDriverText(std::string_view text) { return text::FromUtf8(text); }
+inline std::filesystem::path DriverFilePath(std::string_view text) {
+  return std::filesystem::path(text);
+}
 #endif
 
 }  // namespace codedb

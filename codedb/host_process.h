@@ -37,6 +37,11 @@ class HostProcess {
   struct Platform;
   explicit HostProcess(std::unique_ptr<Platform> platform);
   Outcome ReadExactly(char* to, std::size_t size, Deadline deadline);
+  // The system's part: one read into `to`, or one write from `from`, of at
+  // most `size` bytes and at least one, waiting until the deadline; `done`
+  // says how many went through.
+  Outcome ReadSome(char* to, std::size_t size, Deadline deadline, std::size_t& done);
+  Outcome WriteSome(const char* from, std::size_t size, Deadline deadline, std::size_t& done);
 
   std::unique_ptr<Platform> platform_;
 };

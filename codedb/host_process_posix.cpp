@@ -13,7 +13,6 @@
 #include <mutex>
 
 #include "codedb/host_process.h"
-#include "codedb/protocol.h"
 
 namespace codedb {
 namespace {
@@ -101,48 +100,34 @@ HostProcess::~HostProcess() {
   close(platform_->fd);
 }
 
-HostProcess::Outcome HostProcess::Send(std::string_view frame, Deadline deadline) {
-  while (!frame.empty()) {
+HostProcess::Outcome HostProcess::WriteSome(const char* from, std::size_t size, Deadline deadline,
+                                            std::size_t& done) {
+  for (;;) {
     const Outcome ready = Await(platform_->fd, POLLOUT, deadline);
     if (ready != Outcome::kDone) return ready;
     // MSG_NOSIGNAL: a host that is gone must not take the program with it.
-    const ssize_t sent =
-        send(platform_->fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
-      return Outcome::kGone;
+    const ssize_t sent = send(platform_->fd, from, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      done = static_cast<std::size_t>(sent);
+      return Outcome::kDone;
     }
-    frame.remove_prefix(static_cast<std::size_t>(sent));
+    if (sent < 0 && errno != EAGAIN && errno != EINTR) return Outcome::kGone;
   }
-  return Outcome::kDone;
 }
 
-// Reads exactly `size` bytes into `to`.
-HostProcess::Outcome HostProcess::ReadExactly(char* to, std::size_t size, Deadline deadline) {
-  while (size > 0) {
+HostProcess::Outcome HostProcess::ReadSome(char* to, std::size_t size, Deadline deadline,
+                                           std::size_t& done) {
+  for (;;) {
     const Outcome ready = Await(platform_->fd, POLLIN, deadline);
     if (ready != Outcome::kDone) return ready;
     const ssize_t got = recv(platform_->fd, to, size, MSG_DONTWAIT);
     if (got == 0) return Outcome::kGone;
-    if (got < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
-      return Outcome::kGone;
+    if (got > 0) {
+      done = static_cast<std::size_t>(got);
+      return Outcome::kDone;
     }
-    to += got;
-    size -= static_cast<std::size_t>(got);
+    if (errno != EAGAIN && errno != EINTR) return Outcome::kGone;
   }
-  return Outcome::kDone;
-}
-
-HostProcess::Outcome HostProcess::Receive(std::string& payload, Deadline deadline) {
-  // The host answers one request with one frame, so nothing follows it.
-  char header[protocol::kHeaderSize];
-  const Outcome got_header = ReadExactly(header, sizeof header, deadline);
-  if (got_header != Outcome::kDone) return got_header;
-  const std::uint32_t length = protocol::PayloadLength(header);
-  if (length > protocol::kMaxPayload) return Outcome::kGone;
-  payload.resize(length);
-  return ReadExactly(payload.data(), length, deadline);
 }
 
 void HostProcess::Kill() {

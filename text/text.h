@@ -1,7 +1,8 @@
 #pragma once
 // Text as the program holds it: GB18030 bytes, which are code page 936 bytes for
 // every character code page 936 has. Converted only where a Unicode interface
-// (the ODBC driver, the window toolkit) is met, so no character is ever lost.
+// (the ODBC driver on Linux, the window toolkit, the Windows API) is met, so no
+// character is ever lost.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ std::size_t FindLastSingleByteChar(std::string_view text, char c);
 // Builds the conversion tables now, so that the first conversion of a
 // non-ASCII text does not wait for them. Safe from any thread.
 void PrepareConversion();
+
+// GB18030 -> UTF-16, the Windows API's wide text. Bytes that form no
+// character become U+FFFD.
+std::u16string ToUtf16(std::string_view text);
+
+// UTF-16 -> GB18030; an unpaired surrogate becomes '?'.
+Text FromUtf16(std::u16string_view utf16);
 
 // GB18030 -> UTF-8. Bytes that form no character become U+FFFD.
 // The first conversion of a non-ASCII text builds the tables (a few milliseconds).

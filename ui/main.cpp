@@ -6,16 +6,16 @@
 #include <QDir>
 
 #include "codedb/codedb.h"
+#include "lookup/worker.h"
 #include "text/text.h"
 #include "ui/mainwindow.h"
 #include "ui/qt_text.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
-#include "ui/worker.h"
 
 int main(int, char** argv) {
   // On another core while the toolkit starts, ready before the first rows arrive.
-  ui::StartWorker(text::PrepareConversion);
+  lookup::StartWorker(text::PrepareConversion);
   codedb::StartDriverEarly();
 
   // The program takes no arguments, so none are passed on to Qt either.

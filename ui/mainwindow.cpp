@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "lookup/result_store.h"
+#include "lookup/worker.h"
 #include "ui/clipboard_copy.h"
 #include "ui/database_component.h"
 #include "ui/gate.h"
@@ -22,7 +23,6 @@
 #include "ui/result_model.h"
 #include "ui/result_view.h"
 #include "ui/search_box.h"
-#include "ui/worker.h"
 
 namespace ui {
 namespace {
@@ -138,8 +138,8 @@ void MainWindow::StartWorkerRun(Routine routine) {
   auto run = std::make_shared<WorkerRun>(
       WorkerRun{Database()->Database(), Results()->Store(), Results()->Store()->BeginRun()});
   running_workers_->fetch_add(1);
-  const bool started =
-      StartWorker([run = std::move(run), routine = std::move(routine), running = running_workers_] {
+  const bool started = lookup::StartWorker(
+      [run = std::move(run), routine = std::move(routine), running = running_workers_] {
         routine(*run->database, *run->sink);
         running->fetch_sub(1);
       });

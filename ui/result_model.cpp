@@ -26,22 +26,11 @@ constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
 ResultModel::ResultModel(QObject* parent)
     : QAbstractTableModel(parent),
       store_(std::make_shared<lookup::ResultStore>()),
+      pacer_([this] { PostSync(); }),
       block_limit_(kFirstBlock) {
   told_clears_ = store_->ClearCount();
   // Runs on whichever thread changed the store: only flag and post, never touch the view.
-  store_->SetChangeListener([this](lookup::StoreChange change) {
-    // Plain reads first: while the flags are set their cache lines stay shared.
-    if (!changed_.load(std::memory_order_relaxed)) changed_.store(true);
-    const bool ended = change == lookup::StoreChange::kRunEnded;
-    if (run_ended_.load(std::memory_order_relaxed) != ended) run_ended_.store(ended);
-    if (ended) {
-      // The last rows go to the view at once, not after the interval.
-      sync_pending_.store(true);
-      PostSync();
-    } else if (!sync_pending_.load(std::memory_order_relaxed) && !sync_pending_.exchange(true)) {
-      PostSync();
-    }
-  });
+  store_->SetChangeListener([this](lookup::StoreChange change) { pacer_.OnStoreChange(change); });
 }
 
 ResultModel::~ResultModel() {
@@ -55,7 +44,7 @@ void ResultModel::PostSync() {
 }
 
 void ResultModel::Sync() {
-  changed_.store(false);
+  pacer_.BeginSync();
   QElapsedTimer timer;
   timer.start();
 
@@ -84,16 +73,13 @@ void ResultModel::Sync() {
   }
   AdaptBlockLimit(told_now, timer.nsecsElapsed());
 
-  if (run_ended_.load() && !UpToDate()) {
+  if (pacer_.RunEnded() && !UpToDate()) {
     // Nothing more is coming: the rest follows at once, a block a sync.
     PostSync();
     return;
   }
-  // The pending flag stays set until the interval is over, so changes meanwhile
-  // post nothing; they are caught up with here.
   QTimer::singleShot(kSyncIntervalMs, this, [this] {
-    sync_pending_.store(false);
-    if ((changed_.exchange(false) || !UpToDate()) && !sync_pending_.exchange(true)) Sync();
+    if (pacer_.IntervalOver(UpToDate())) Sync();
   });
 }
 

@@ -3,7 +3,6 @@
 // lookup::ResultStore that loader runs fill from any thread; the view is told
 // about them in batches on the window's thread, so a million rows arrive
 // without a signal per row and without stalling the window.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include "lookup/result_store.h"
+#include "lookup/sync_pacer.h"
 
 namespace ui {
 
@@ -22,7 +22,7 @@ class ResultModel : public QAbstractTableModel {
   // The least time between two syncs while a run fills the store: a loader at
   // full speed then wakes the window's thread at most this often, not once
   // per row. The end of a run is synced at once.
-  static constexpr int kSyncIntervalMs = 16;
+  static constexpr int kSyncIntervalMs = lookup::SyncPacer::kIntervalMs;
 
   explicit ResultModel(QObject* parent = nullptr);
   ~ResultModel() override;
@@ -52,9 +52,7 @@ class ResultModel : public QAbstractTableModel {
   void AdaptBlockLimit(std::size_t rows_told, qint64 elapsed_ns);
 
   std::shared_ptr<lookup::ResultStore> store_;
-  std::atomic<bool> sync_pending_{false};  // a sync is posted or the interval runs
-  std::atomic<bool> changed_{false};       // the store changed since the last sync
-  std::atomic<bool> run_ended_{false};     // the store's current run has finished
+  lookup::SyncPacer pacer_;
   std::uint64_t told_clears_ = 0;
   std::size_t told_rows_ = 0;
   std::size_t block_limit_;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "codedb/driver_text.h"
+
 namespace codedb {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr std::uintmax_t kJet4PageSize = 4096;
 
 text::Text NotAnAccessDatabase(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path file(path);
+  const std::filesystem::path file = DriverFilePath(path);
   const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (status.type() == std::filesystem::file_type::not_found) return {};
   // Opening a pipe or a device could wait for ever.

@@ -20,8 +20,11 @@ class HostChannel {
 
  private:
   bool Fill(std::size_t wanted);
+  // The system's part: reads up to `room` bytes, waiting for at least one;
+  // how many it read, 0 when the program is gone.
+  std::size_t ReadSome(char* to, std::size_t room);
 
-  int fd_;
+  int fd_;  // the host's end: a descriptor, or on Windows a handle, which fits in 32 bits there
   std::string buffer_;
 };
 

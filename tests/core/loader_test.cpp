@@ -32,7 +32,7 @@ class Loader : public testing::Test {
   void Open(std::vector<jet4::Row> rows,
             std::vector<jet4::Column> columns = zelvaro::test::BabmColumns()) {
     path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), std::move(rows), std::move(columns));
-    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
   Rows LoadAll() {
     lookup::LoadAll(db_, *store_.BeginRun());
@@ -153,7 +153,7 @@ TEST_F(Loader, SearchExpectations) {
 TEST_F(Loader, MissingTableOrClosedDatabaseGivesAnEmptyList) {
   path_ = dir_.File("other.mdb");
   jet4::WriteDatabase(path_, {jet4::Table{"other", zelvaro::test::BabmColumns(), {}}});
-  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   EXPECT_TRUE(LoadAll().empty());
   db_.CloseDatabase();
   EXPECT_TRUE(Search("").empty());

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <latch>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -36,7 +37,7 @@ class Overlap : public testing::Test {
                       T(i % 3 == 0 ? "SH" : "MZ")});
     }
     path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), rows);
-    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
 
   TempDir dir_;
@@ -90,6 +91,28 @@ TEST_F(Overlap, NewestRunWinsOnASharedList) {
   for (const auto& code : codes) ASSERT_EQ((std::stoi(code.substr(1)) - 10000) % 3, 0) << code;
 }
 
+// A one-time signal between two threads. Not std::latch: MinGW's C++ library
+// loses its wake-ups, and the Windows build runs these tests too.
+class Gate {
+ public:
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
 // Forwards to a run's sink, and holds the loader once it has appended the
 // row at pause_at until Resume: whatever happens meanwhile happens in the
 // middle of the load, with its recordset open.
@@ -101,8 +124,8 @@ class PausingSink : public lookup::ResultSink {
   int AppendRow() override {
     const int row = sink_->AppendRow();
     if (row == pause_at_) {
-      paused_.count_down();
-      resume_.wait();
+      paused_.Open();
+      resume_.Wait();
     }
     return row;
   }
@@ -111,14 +134,14 @@ class PausingSink : public lookup::ResultSink {
   }
   bool Superseded() const override { return sink_->Superseded(); }
 
-  void WaitUntilPaused() { paused_.wait(); }
-  void Resume() { resume_.count_down(); }
+  void WaitUntilPaused() { paused_.Wait(); }
+  void Resume() { resume_.Open(); }
 
  private:
   std::unique_ptr<lookup::ResultSink> sink_;
   const int pause_at_;
-  std::latch paused_{1};
-  std::latch resume_{1};
+  Gate paused_;
+  Gate resume_;
 };
 
 // Closing the database under a running load ends the load quietly at the

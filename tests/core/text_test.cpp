@@ -54,6 +54,34 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"€", "\xA2\xE3"}, RoundTrip{"𠀀", "\x95\x32\x82\x36"},
                     RoundTrip{"乗", "\x81\x5C"}));
 
+struct Utf16Case {
+  std::string gb18030;
+  std::u16string utf16;
+};
+
+class Utf16Conversion : public testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16Conversion, BothWays) {
+  EXPECT_EQ(text::ToUtf16(GetParam().gb18030), GetParam().utf16);
+  EXPECT_EQ(text::FromUtf16(GetParam().utf16), GetParam().gb18030);
+}
+
+// The Windows API's wide text: a character beyond the basic plane is a surrogate pair.
+INSTANTIATE_TEST_SUITE_P(Cases, Utf16Conversion,
+                         testing::Values(Utf16Case{"", u""}, Utf16Case{"A01.000", u"A01.000"},
+                                         Utf16Case{"\xC9\xCB\xBA\xAE", u"伤寒"},
+                                         Utf16Case{"\xA2\xE3", u"€"},
+                                         Utf16Case{"\x81\x5C/", u"乗/"},
+                                         Utf16Case{"a\x95\x32\x82\x36z", u"a𠀀z"}));
+
+TEST(Utf16Conversion, BrokenInputIsReplacedNotDropped) {
+  EXPECT_EQ(text::ToUtf16("a\xC9"), u"a\uFFFD");
+  // Unpaired surrogates, high at the end, low alone, high before a non-surrogate.
+  EXPECT_EQ(text::FromUtf16(std::u16string(u"a") + char16_t{0xD840}), "a?");
+  EXPECT_EQ(text::FromUtf16(std::u16string(1, char16_t{0xDC00}) + u"b"), "?b");
+  EXPECT_EQ(text::FromUtf16(std::u16string(1, char16_t{0xD840}) + u"伤"), "?\xC9\xCB");
+}
+
 TEST(Conversion, MalformedInputIsReplacedNotDropped) {
   EXPECT_EQ(FromUtf8("a\xFF"
                      "b"),

@@ -80,9 +80,13 @@ note "the load of $rows rows takes about $LOAD_SECONDS s after the window shows"
 awk -v s="$LOAD_SECONDS" 'BEGIN {exit !(s >= 0.5)}' ||
   die "a load of $LOAD_SECONDS s is too short to close the window during it; use more rows"
 
-# Esc at evenly spread points of the first 60 % of the load.
+# Esc at evenly spread points of the first 60 % of the load, but not before
+# E2E_FIRST_KEY_SECONDS: a program under Wine takes keys only once Wine has
+# made its window active, a moment after the window manager focused it.
+first_key=${E2E_FIRST_KEY_SECONDS:-0}
 for ((i = 0; i < runs; i++)); do
-  delay=$(awk -v s="$LOAD_SECONDS" -v i="$i" -v n="$runs" 'BEGIN {printf "%.3f", 0.6 * s * i / n}')
+  delay=$(awk -v s="$LOAD_SECONDS" -v i="$i" -v n="$runs" -v m="$first_key" \
+    'BEGIN {d = 0.6 * s * i / n; if (d < m) d = m; printf "%.3f", d}')
   close_run "run $((i + 1))/$runs, Esc $delay s after the window showed" "$delay"
 done
 

@@ -128,12 +128,14 @@ expect_row() {
 # xdotool types a character the keyboard map lacks by mapping a spare key for a
 # moment; on a busy machine the program may read the key after the map has
 # changed back, so typing that did not arrive whole is tried again.
+# E2E_TYPE_DELAY_MS gives a program that reads a changed map late (Wine does)
+# the time to.
 type_search() {
   local attempt
   for attempt in 1 2 3; do
     click "${SEARCH_BOX_XY[@]}" 1
     keys ctrl+a
-    xdotool type --delay 40 "$1"
+    xdotool type --delay "${E2E_TYPE_DELAY_MS:-40}" "$1"
     set_sentinel
     keys ctrl+a ctrl+c
     if wait_until 5 clipboard_is "$1"; then

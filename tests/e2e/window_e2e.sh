@@ -3,11 +3,13 @@
 # clipboard and window manager. Expected rows come from the CSV the sample
 # db1.mdb beside the program is built from.
 #
-# usage: window_e2e.sh PROGRAM BABM_CSV ARTIFACT_DIR
+# usage: window_e2e.sh PROGRAM BABM_CSV ARTIFACT_DIR [CLIENT_SIZE]
+# CLIENT_SIZE (default 402x272) is the window's inside as the X server sees it.
 set -uo pipefail
 program=$1
 csv=$2
 artifacts=$3
+client_size=${4:-402x272}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
@@ -55,7 +57,7 @@ window=$FOUND_WINDOW
 pass "window titled Zelvaro shown"
 
 size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
-expect "client size 402x272" "client size $size, want 402x272" [ "$size" = 402x272 ]
+expect "client size $client_size" "client size $size, want $client_size" [ "$size" = "$client_size" ]
 
 # Loaded once the last row of the list is the last CSV row.
 expect_row "last row after load" ctrl+End "$last" 60

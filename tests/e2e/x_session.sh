@@ -71,12 +71,17 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# copy_program PROGRAM DIR: the program and the driver host beside it, into DIR.
+# copy_program PROGRAM DIR: the program, as DIR/zelvaro, and what it runs from
+# beside it, into DIR: the driver host, and for the launcher of the Windows
+# program the .exe files.
 copy_program() {
-  local source_dir
+  local source_dir file
   source_dir=$(dirname "$1")
   mkdir -p "$2"
-  cp "$1" "$2/zelvaro" && cp "$source_dir/zelvaro-driver-host" "$2/"
+  cp "$1" "$2/zelvaro" || return 1
+  for file in "$source_dir/zelvaro-driver-host" "$source_dir"/*.exe; do
+    [ ! -e "$file" ] || cp "$file" "$2/" || return 1
+  done
 }
 
 # start_program LOGBASE PROGRAM: runs PROGRAM in the background, stdout and

@@ -41,6 +41,7 @@ check_layout() {
     esac
   done <<'EOF_LAYOUT'
 usr/lib/zelvaro/zelvaro                             program
+usr/lib/zelvaro/zelvaro-driver-host                 program
 usr/bin/zelvaro                                     link ../lib/zelvaro/zelvaro
 usr/lib/zelvaro/db1.mdb                             link /etc/zelvaro/db1.mdb
 etc/zelvaro/db1.mdb                                 file

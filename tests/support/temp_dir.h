@@ -14,8 +14,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // path() / name, as a string.
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // path() / name, as a string with forward slashes, which the Linux driver
+  // behind Wine reads as a path too.
+  std::string File(const std::string& name) const { return (path_ / name).generic_string(); }
 
  private:
   std::filesystem::path path_;

@@ -1,10 +1,10 @@
-#include "ui/worker.h"
+#include "lookup/worker.h"
 
 #include <system_error>
 #include <thread>
 #include <utility>
 
-namespace ui {
+namespace lookup {
 
 bool StartWorker(std::function<void()> job) {
   try {
@@ -15,4 +15,4 @@ bool StartWorker(std::function<void()> job) {
   }
 }
 
-}  // namespace ui
+}  // namespace lookup

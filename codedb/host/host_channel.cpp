@@ -1,0 +1,33 @@
+#include "codedb/host/host_channel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "codedb/protocol.h"
+
+namespace codedb {
+
+HostChannel::HostChannel(const char* argument) : fd_(std::atoi(argument)) {}
+
+bool HostChannel::Fill(std::size_t wanted) {
+  while (buffer_.size() < wanted) {
+    const std::size_t old_size = buffer_.size();
+    const std::size_t room = std::max<std::size_t>(wanted - old_size, 4096);
+    buffer_.resize(old_size + room);
+    const std::size_t got = ReadSome(buffer_.data() + old_size, room);
+    buffer_.resize(old_size + got);
+    if (got == 0) return false;
+  }
+  return true;
+}
+
+bool HostChannel::Read(std::string& payload) {
+  if (!Fill(protocol::kHeaderSize)) return false;
+  const std::uint32_t length = protocol::PayloadLength(buffer_.data());
+  if (length > protocol::kMaxPayload || !Fill(protocol::kHeaderSize + length)) return false;
+  payload.assign(buffer_, protocol::kHeaderSize, length);
+  buffer_.erase(0, protocol::kHeaderSize + length);
+  return true;
+}
+
+}  // namespace codedb

@@ -1,0 +1,193 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "codedb/host_process.h"
+
+namespace codedb {
+namespace {
+
+constexpr wchar_t kHostProgram[] = L"zelvaro-driver-host.exe";
+// The exit code the host gets when the program ends it.
+constexpr UINT kKilledExitCode = 137;
+
+std::wstring ProgramDirectory() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return L".";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+std::string SystemMessage(const char* what) {
+  return std::string(what) + " (Windows error " + std::to_string(GetLastError()) + ")";
+}
+
+DWORD MillisecondsUntil(Deadline deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<DWORD>(
+      std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 0x7FFFFFFF));
+}
+
+// A name no other pipe has: the program's process id and a count.
+std::wstring UniquePipeName() {
+  static std::atomic<unsigned> count{0};
+  return L"\\\\.\\pipe\\zelvaro-driver-host-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(++count);
+}
+
+}  // namespace
+
+struct HostProcess::Platform {
+  HANDLE process = nullptr;
+  HANDLE pipe = nullptr;  // the program's end, overlapped
+  HANDLE job = nullptr;   // ends the host with the program, however the program ends
+  HANDLE io_done = nullptr;
+  std::mutex end_mutex;  // Kill may come from another thread than Ending
+  bool ended = false;
+  DWORD exit_code = 0;
+
+  ~Platform() {
+    for (HANDLE handle : {pipe, io_done, process, job}) {
+      if (handle) CloseHandle(handle);
+    }
+  }
+
+  // One overlapped read (into `data`) or write (from `data`) of up to `size`
+  // bytes; `done` says how many went through.
+  Outcome Transfer(bool write, void* data, std::size_t size, Deadline deadline, std::size_t& done) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = io_done;
+    const DWORD bytes = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    const BOOL finished = write ? WriteFile(pipe, data, bytes, nullptr, &overlapped)
+                                : ReadFile(pipe, data, bytes, nullptr, &overlapped);
+    if (!finished && GetLastError() != ERROR_IO_PENDING) return Outcome::kGone;
+    DWORD transferred = 0;
+    if (!finished && WaitForSingleObject(io_done, MillisecondsUntil(deadline)) != WAIT_OBJECT_0) {
+      CancelIoEx(pipe, &overlapped);
+      GetOverlappedResult(pipe, &overlapped, &transferred, TRUE);
+      return Outcome::kTimedOut;
+    }
+    if (!GetOverlappedResult(pipe, &overlapped, &transferred, TRUE) || transferred == 0) {
+      return Outcome::kGone;
+    }
+    done = transferred;
+    return Outcome::kDone;
+  }
+};
+
+std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
+  auto platform = std::make_unique<Platform>();
+  const std::wstring name = UniquePipeName();
+  platform->pipe = CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 1 << 16,
+      1 << 16, 0, nullptr);
+  if (platform->pipe == INVALID_HANDLE_VALUE) {
+    platform->pipe = nullptr;
+    error = SystemMessage("no channel to the driver host");
+    return nullptr;
+  }
+  platform->io_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  OVERLAPPED connect{};
+  connect.hEvent = platform->io_done;
+  const bool listening =
+      platform->io_done && !ConnectNamedPipe(platform->pipe, &connect) &&
+      (GetLastError() == ERROR_IO_PENDING || GetLastError() == ERROR_PIPE_CONNECTED);
+  // The host's end, the one handle it inherits; it finds it on its command line.
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE host_end = listening ? CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                            &inherited, OPEN_EXISTING, 0, nullptr)
+                              : INVALID_HANDLE_VALUE;
+  DWORD ignored = 0;
+  if (host_end == INVALID_HANDLE_VALUE ||
+      !GetOverlappedResult(platform->pipe, &connect, &ignored, TRUE)) {
+    error = SystemMessage("no channel to the driver host");
+    if (host_end != INVALID_HANDLE_VALUE) CloseHandle(host_end);
+    return nullptr;
+  }
+  const std::wstring program = ProgramDirectory() + L"\\" + kHostProgram;
+  std::wstring command =
+      L"\"" + program + L"\" " + std::to_wstring(reinterpret_cast<std::uintptr_t>(host_end));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  // Suspended until it is in the job, so it never runs outside it.
+  const BOOL created =
+      CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
+  const DWORD create_error = GetLastError();
+  CloseHandle(host_end);
+  if (!created) {
+    SetLastError(create_error);
+    error = SystemMessage("cannot start the driver host");
+    return nullptr;
+  }
+  platform->process = started.hProcess;
+  // Best effort: a program already in a job that forbids this still runs, and
+  // its host then ends when it finds the channel closed.
+  platform->job = CreateJobObjectW(nullptr, nullptr);
+  if (platform->job) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(platform->job, JobObjectExtendedLimitInformation, &limits,
+                            sizeof limits);
+    AssignProcessToJobObject(platform->job, started.hProcess);
+  }
+  ResumeThread(started.hThread);
+  CloseHandle(started.hThread);
+  return std::unique_ptr<HostProcess>(new HostProcess(std::move(platform)));
+}
+
+HostProcess::HostProcess(std::unique_ptr<Platform> platform) : platform_(std::move(platform)) {}
+
+HostProcess::~HostProcess() {
+  Kill();
+  Ending();
+}
+
+HostProcess::Outcome HostProcess::WriteSome(const char* from, std::size_t size, Deadline deadline,
+                                            std::size_t& done) {
+  return platform_->Transfer(true, const_cast<char*>(from), size, deadline, done);
+}
+
+HostProcess::Outcome HostProcess::ReadSome(char* to, std::size_t size, Deadline deadline,
+                                           std::size_t& done) {
+  return platform_->Transfer(false, to, size, deadline, done);
+}
+
+void HostProcess::Kill() {
+  std::lock_guard lock(platform_->end_mutex);
+  if (!platform_->ended) TerminateProcess(platform_->process, kKilledExitCode);
+}
+
+std::string HostProcess::Ending() {
+  std::lock_guard lock(platform_->end_mutex);
+  if (!platform_->ended) {
+    WaitForSingleObject(platform_->process, INFINITE);
+    GetExitCodeProcess(platform_->process, &platform_->exit_code);
+    platform_->ended = true;
+  }
+  // A crash ends a Windows process with the exception's status code, whose top
+  // bit is set: 0xC0000005 for an access violation, 0x80000003 for a breakpoint.
+  const DWORD code = platform_->exit_code;
+  if (code >= 0x80000000) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+    return std::string("exception ") + hex;
+  }
+  return "exit status " + std::to_string(code);
+}
+
+}  // namespace codedb

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs an end-to-end script against the Windows program under a Wine server of
+# its own: Wine's desktop belongs to the X session of the script that starts
+# it, so none is left over from another script's session.
+#
+# usage: wine_e2e.sh BUILD_DIR SCRIPT [ARGS...]
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/wine_env.sh
+source "$here/wine_env.sh" "$1"
+"$WINESERVER" -k 2>/dev/null
+# Wine takes a while to read a changed key map, which typing CJK text makes.
+export E2E_TYPE_DELAY_MS=300
+# Keys reach the program only once Wine has made its window active, a moment
+# after the window manager focused it.
+export E2E_FIRST_KEY_SECONDS=0.3
+bash "${@:2}"
+status=$?
+"$WINESERVER" -k 2>/dev/null
+exit "$status"

@@ -1,0 +1,68 @@
+#pragma once
+// The result list: a report-style virtual list view over a lookup::ResultStore.
+// The view holds no rows of its own, only their count, so a million rows cost
+// it nothing. Loader runs fill the store from any thread; the view is told
+// about the rows on the window's thread, at most once a frame while a run
+// fills and at once when it ends, so a fast loader never floods the window.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "lookup/result_store.h"
+#include "lookup/sync_pacer.h"
+#include "text/text.h"
+
+namespace win32 {
+
+class ResultList {
+ public:
+  static constexpr int kCodeColumnWidth = 100;
+  static constexpr int kNameColumnWidth = 280;
+
+  // Creates the list view as a child of parent, which must pass on the
+  // messages below through HandleMessage.
+  ResultList(HWND parent, int control_id, const RECT& place, HFONT font);
+  ~ResultList();
+  ResultList(const ResultList&) = delete;
+  ResultList& operator=(const ResultList&) = delete;
+
+  HWND Handle() const { return list_; }
+  const std::shared_ptr<lookup::ResultStore>& Store() const { return store_; }
+
+  // The text of a cell the view has been told about; empty for any other,
+  // row -1 included.
+  text::Text CellText(int row, int column) const;
+  // The first selected row, or -1 when none is.
+  int SelectedRow() const;
+
+  // Keeps the store's rows from the view until Release (which may come more
+  // than once), so the window's first frame draws only its controls.
+  void Hold();
+  void Release();
+
+  // Stops listening to the store; workers may go on filling it afterwards.
+  void Detach();
+
+  // The parent's messages that concern the list: the sync message and timer,
+  // and the list's requests for cell texts. True when handled.
+  bool HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
+ private:
+  void Sync();
+  void FillDisplayInfo(NMLVDISPINFOW& info) const;
+  bool UpToDate() const;
+
+  HWND parent_;
+  HWND list_;
+  std::shared_ptr<lookup::ResultStore> store_;
+  lookup::SyncPacer pacer_;
+  std::uint64_t told_clears_ = 0;
+  std::size_t told_rows_ = 0;
+  bool held_ = false;
+};
+
+}  // namespace win32
