@@ -132,6 +132,39 @@ TEST_F(DriverHost, ClosingStopsAnOperationThatWaitsForAHungDriver) {
   EXPECT_NE(Contains(db_.LastError()).find("signal 9"), std::string::npos) << db_.LastError();
 }
 
+// The program has its host open the file while the window is built; the open
+// that follows takes that answer when it opens the same file, and starts
+// afresh when it opens another.
+struct EarlyOpen {
+  std::string name;
+  std::string early;   // the file the early open was for
+  std::string opened;  // the file then opened
+  std::size_t rows;    // what the load lists; 0 with a failed open
+};
+
+void PrintTo(const EarlyOpen& c, std::ostream* os) { *os << c.name; }
+
+class OpenedEarly : public DriverHost, public testing::WithParamInterface<EarlyOpen> {};
+
+TEST_P(OpenedEarly, AnswersAsTheOpenItself) {
+  const EarlyOpen& open = GetParam();
+  zelvaro::test::WriteBabm(dir_.File("other.mdb"), {{T("Z01"), kNull, T("其他"), T("QT")}});
+  codedb::StartDriverEarly();
+  codedb::OpenEarly(dir_.File(open.early));
+  const bool opened = db_.OpenAccessFile(dir_.File(open.opened), true, true);
+  EXPECT_EQ(opened, open.rows > 0) << db_.LastError();
+  if (!opened) EXPECT_NE(Contains(db_.LastError()), "") << "a failed open says why";
+  EXPECT_EQ(LoadAll().size(), open.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenedEarly,
+    testing::Values(EarlyOpen{"SameFile", "db1.mdb", "db1.mdb", kRecords},
+                    EarlyOpen{"SameMissingFile", "missing.mdb", "missing.mdb", 0},
+                    EarlyOpen{"MissingThenAnother", "missing.mdb", "db1.mdb", kRecords},
+                    EarlyOpen{"AnotherFile", "db1.mdb", "other.mdb", 1}),
+    [](const auto& info) { return info.param.name; });
+
 struct NotADatabase {
   std::string name;
   std::string bytes;  // the file's content; "fifo" and "directory" make those instead
