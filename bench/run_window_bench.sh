@@ -51,6 +51,9 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 export QT_QPA_PLATFORM=xcb
+# Qt's runtime folder, private to this run, so Qt has nothing to say about it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 echo "window_bench on $DISPLAY (xcb, openbox); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$bench" "$work/babm_12.mdb" "$work/babm_40k.mdb" "$work/babm_1m.mdb" "$search_text" "$@"

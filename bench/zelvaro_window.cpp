@@ -18,7 +18,6 @@
 
 #include "bench/window_meters.h"
 #include "codedb/codedb.h"
-#include "lookup/worker.h"
 #include "text/text.h"
 #include "ui/database_component.h"
 #include "ui/mainwindow.h"
@@ -145,7 +144,6 @@ int main(int argc, char** argv) {
 
   // As main() does it.
   bench::Put("main_ns", bench::NowNs() - bench::ExecNs());
-  lookup::StartWorker(text::PrepareConversion);
   codedb::StartDriverEarly();
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};

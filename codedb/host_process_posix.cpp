@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +13,8 @@
 #include <mutex>
 
 #include "codedb/host_process.h"
+
+extern char** environ;
 
 namespace codedb {
 namespace {
@@ -67,23 +69,21 @@ std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
     return nullptr;
   }
   const std::string channel = std::to_string(kHostChannelFd);
+  // The host ties its life to this process itself: spawning shares this
+  // process's memory until the exec, so it is cheap, but runs nothing between.
+  const std::string program_id = std::to_string(getpid());
   char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(channel.c_str()),
-                        nullptr};
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Only what is safe between fork and exec. The host ends with the program,
-    // however the program ends.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    if (dup2(ends[1], kHostChannelFd) < 0) _exit(127);
-    execv(program.c_str(), argv);
-    _exit(127);
-  }
+                        const_cast<char*>(program_id.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], kHostChannelFd);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
-  if (pid < 0) {
+  if (failed != 0) {
     close(ends[0]);
-    error = std::string("cannot start the driver host: ") + std::strerror(errno);
+    error = std::string("cannot start the driver host: ") + std::strerror(failed);
     return nullptr;
   }
   auto platform = std::make_unique<Platform>();

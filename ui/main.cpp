@@ -6,7 +6,6 @@
 #include <QDir>
 
 #include "codedb/codedb.h"
-#include "lookup/worker.h"
 #include "text/text.h"
 #include "ui/mainwindow.h"
 #include "ui/qt_text.h"
@@ -14,8 +13,6 @@
 #include "ui/search_box.h"
 
 int main(int, char** argv) {
-  // On another core while the toolkit starts, ready before the first rows arrive.
-  lookup::StartWorker(text::PrepareConversion);
   codedb::StartDriverEarly();
 
   // The program takes no arguments, so none are passed on to Qt either.

@@ -5,6 +5,11 @@
 
 namespace codedb {
 
+// Ends the host with the program named on the command line after the channel,
+// however the program ends; false when that program is gone already. Null
+// where the system ends the host by other means.
+bool TieToProgram(const char* program_id);
+
 class HostChannel {
  public:
   // The channel the program handed over, named on the command line.

@@ -6,15 +6,13 @@
 #include "codedb/host/fault_plan.h"
 #include "codedb/host/host.h"
 #include "codedb/host/host_channel.h"
-#include "text/text.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "zelvaro-driver-host is started by zelvaro, not by hand\n");
     return 2;
   }
-  // Ready before the first records arrive, while the program still starts.
-  text::PrepareConversion();
+  if (!codedb::TieToProgram(argc == 3 ? argv[2] : nullptr)) return 0;
   codedb::HostChannel channel(argv[1]);
   codedb::Host host(channel, codedb::FaultPlan::FromEnvironment());
   host.Serve();

@@ -130,6 +130,31 @@ leave "$dir" close
 expect "close: the hung search was stopped, not timed out" "close: it waited for the deadline" \
   test "$(stderr_count "$dir" "$DEADLINE_LINE")" -eq 0
 
+# --- A program killed outright takes its driver host with it, hung or not ---
+# Gone, or a zombie nobody reaps: either way it runs no more.
+host_gone() {
+  local state
+  state=$(awk '{print $3}' "/proc/$host/stat" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+dir="$E2E_TMP/killed"
+prepare "$dir" "$E2E_TMP/codes.mdb"
+# Hung on the load, so it would never notice the channel close.
+run_program "$dir" ZELVARO_DRIVER_HOST_FAULT="2:hang" ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
+expect "killed: the driver hangs on the load" "killed: the driver never got the load" \
+  wait_until 30 test -e "$dir/hung"
+host=$(pgrep -P "$pid" -f zelvaro-driver-host | head -n 1)
+if [ -z "$host" ]; then
+  fail "killed: no driver host among the program's children"
+else
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  forget_pid "$pid"
+  expect "killed: the driver host ends with the program" "killed: the driver host lives on" \
+    wait_until 10 host_gone
+  kill -KILL "$host" 2>/dev/null
+fi
+
 # --- Code tables the driver crashes on -----------------------------------------
 while read -r name crash_text; do
   dir="$E2E_TMP/$name"
