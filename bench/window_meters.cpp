@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include <QApplication>
@@ -30,12 +33,26 @@ void Put(const char* key, std::int64_t value) {
   std::printf("%s %lld\n", key, static_cast<long long>(value));
 }
 
+void PutChildrenPeakRss() {
+  // Not the reaped children's figure: a child spawned sharing this process's
+  // memory until its exec is charged this process's peak up to then.
+  long peak_kb = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (long pid = 0; children >> pid;) {
+      std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) peak_kb = std::max(peak_kb, std::atol(line.c_str() + 6));
+      }
+    }
+  }
+  Put("child_peak_rss_kb", peak_kb);
+}
+
 void Finish() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   Put("peak_rss_kb", usage.ru_maxrss);
-  getrusage(RUSAGE_CHILDREN, &usage);
-  if (usage.ru_maxrss > 0) Put("child_peak_rss_kb", usage.ru_maxrss);
   std::fflush(nullptr);
   std::_Exit(0);
 }

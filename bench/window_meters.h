@@ -20,8 +20,11 @@ std::int64_t ExecNs();
 
 // One "key value" line for the parent.
 void Put(const char* key, std::int64_t value);
-// Puts the peak RSS of this process (and the largest of its reaped children,
-// when there was one) and ends the process at once: workers may still run.
+// Puts the largest peak RSS among this process's running children (its
+// driver host), read from the system while they still run.
+void PutChildrenPeakRss();
+// Puts the peak RSS of this process and ends the process at once: workers may
+// still run.
 [[noreturn]] void Finish();
 
 // The largest gap between ticks of a 1 ms timer on the window's thread,

@@ -19,7 +19,6 @@
 #include "bench/window_meters.h"
 #include "codedb/codedb.h"
 #include "text/text.h"
-#include "ui/database_component.h"
 #include "ui/mainwindow.h"
 #include "ui/qt_text.h"
 #include "ui/result_model.h"
@@ -116,8 +115,7 @@ class Driver : public QObject {
     phase_ = Phase::Done;
     frame_.AfterFrame([this] {
       frame_.Report();
-      // Ends the driver host, so its peak counts among the reaped children.
-      window_->Database()->Database()->CloseDatabase();
+      bench::PutChildrenPeakRss();
       bench::Finish();
     });
   }
