@@ -19,9 +19,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,11 +38,7 @@ namespace {
 using Figures = std::map<std::string, double>;
 
 std::string ProgramDirectory() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return ".";
-  const std::string whole(path, static_cast<std::size_t>(length));
-  return whole.substr(0, whole.rfind('/'));
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
 // Runs a program beside this one and reads the "key value" lines it prints.

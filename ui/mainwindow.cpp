@@ -40,13 +40,6 @@ class SearchBoxText final : public lookup::SearchTextSource {
   const QLineEdit& box_;
 };
 
-// What a worker run holds on to; members go in reverse order, the sink before its store.
-struct WorkerRun {
-  std::shared_ptr<codedb::CodeDatabase> database;
-  std::shared_ptr<lookup::ResultStore> store;
-  std::unique_ptr<lookup::ResultSink> sink;
-};
-
 }  // namespace
 
 MainWindow::MainWindow(text::Text database_path)
@@ -133,16 +126,14 @@ void MainWindow::CopySelectedCell(int column) {
   CopyToClipboard(row ? Results()->CellText(*row, column) : text::Text());
 }
 
-void MainWindow::StartWorkerRun(Routine routine) {
-  // Begun here, on the window's thread, so the newest trigger owns the list.
-  auto run = std::make_shared<WorkerRun>(
-      WorkerRun{Database()->Database(), Results()->Store(), Results()->Store()->BeginRun()});
+void MainWindow::StartWorkerRun(lookup::LoaderJob routine) {
   running_workers_->fetch_add(1);
-  const bool started = lookup::StartWorker(
-      [run = std::move(run), routine = std::move(routine), running = running_workers_] {
-        routine(*run->database, *run->sink);
-        running->fetch_sub(1);
-      });
+  const bool started = lookup::StartRun(Database()->Database(), Results()->Store(),
+                                        [routine = std::move(routine), running = running_workers_](
+                                            codedb::CodeDatabase& db, lookup::ResultSink& sink) {
+                                          routine(db, sink);
+                                          running->fetch_sub(1);
+                                        });
   if (!started) running_workers_->fetch_sub(1);
 }
 

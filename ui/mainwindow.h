@@ -7,6 +7,7 @@
 
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
+#include "lookup/worker.h"
 #include "text/text.h"
 #include "ui/window_shell.h"
 
@@ -34,13 +35,11 @@ class MainWindow : public WindowShell {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  using Routine = std::function<void(codedb::CodeDatabase&, lookup::ResultSink&)>;
-
   void KeepOnTopClicked();
   void SearchKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void QueryClicked();
   void CopySelectedCell(int column);
-  void StartWorkerRun(Routine routine);
+  void StartWorkerRun(lookup::LoaderJob routine);
 
   text::Text database_path_;
   std::shared_ptr<std::atomic<int>> running_workers_;

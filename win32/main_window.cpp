@@ -35,13 +35,6 @@ class SearchBoxText final : public lookup::SearchTextSource {
   const SearchBox& box_;
 };
 
-// What a worker run holds on to; members go in reverse order, the sink before its store.
-struct WorkerRun {
-  std::shared_ptr<codedb::CodeDatabase> database;
-  std::shared_ptr<lookup::ResultStore> store;
-  std::unique_ptr<lookup::ResultSink> sink;
-};
-
 RECT Place(int left, int top, int width, int height) {
   return RECT{left, top, left + width, top + height};
 }
@@ -241,13 +234,8 @@ void MainWindow::CopySelectedCell(int column) {
   CopyToClipboard(result_list_->CellText(result_list_->SelectedRow(), column));
 }
 
-void MainWindow::StartWorkerRun(Routine routine) {
-  // Begun here, on the window's thread, so the newest trigger owns the list.
-  auto run = std::make_shared<WorkerRun>(
-      WorkerRun{database_, result_list_->Store(), result_list_->Store()->BeginRun()});
-  lookup::StartWorker([run = std::move(run), routine = std::move(routine)] {
-    routine(*run->database, *run->sink);
-  });
+void MainWindow::StartWorkerRun(lookup::LoaderJob routine) {
+  lookup::StartRun(database_, result_list_->Store(), std::move(routine));
 }
 
 }  // namespace win32

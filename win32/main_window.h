@@ -8,6 +8,7 @@
 
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
+#include "lookup/worker.h"
 #include "text/text.h"
 #include "win32/result_list.h"
 #include "win32/search_box.h"
@@ -38,8 +39,6 @@ class MainWindow {
   bool PreTranslate(const MSG& message);
 
  private:
-  using Routine = std::function<void(codedb::CodeDatabase&, lookup::ResultSink&)>;
-
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
@@ -47,7 +46,7 @@ class MainWindow {
   void SearchKeyDown(WPARAM key);
   void QueryClicked();
   void CopySelectedCell(int column);
-  void StartWorkerRun(Routine routine);
+  void StartWorkerRun(lookup::LoaderJob routine);
   void FirstFrameDrawn();
 
   text::Text database_path_;
