@@ -153,7 +153,9 @@ TEST_P(OpenedEarly, AnswersAsTheOpenItself) {
   codedb::OpenEarly(dir_.File(open.early));
   const bool opened = db_.OpenAccessFile(dir_.File(open.opened), true, true);
   EXPECT_EQ(opened, open.rows > 0) << db_.LastError();
-  if (!opened) EXPECT_NE(Contains(db_.LastError()), "") << "a failed open says why";
+  if (!opened) {
+    EXPECT_NE(Contains(db_.LastError()), "") << "a failed open says why";
+  }
   EXPECT_EQ(LoadAll().size(), open.rows);
 }
 
