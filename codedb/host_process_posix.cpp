@@ -62,7 +62,8 @@ struct HostProcess::Platform {
 };
 
 std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
-  const std::string program = ProgramDirectory() + "/" + kHostProgram;
+  const std::string directory = ProgramDirectory();
+  const std::string program = directory + "/" + kHostProgram;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     error = std::string("no channel to the driver host: ") + std::strerror(errno);
@@ -77,6 +78,8 @@ std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], kHostChannelFd);
+  // In the program's folder, where the driver resolves relative names.
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -117,16 +117,18 @@ std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
     if (host_end != INVALID_HANDLE_VALUE) CloseHandle(host_end);
     return nullptr;
   }
-  const std::wstring program = ProgramDirectory() + L"\\" + kHostProgram;
+  const std::wstring directory = ProgramDirectory();
+  const std::wstring program = directory + L"\\" + kHostProgram;
   std::wstring command =
       L"\"" + program + L"\" " + std::to_wstring(reinterpret_cast<std::uintptr_t>(host_end));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  // Suspended until it is in the job, so it never runs outside it.
-  const BOOL created =
-      CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                     CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
+  // Suspended until it is in the job, so it never runs outside it; in the
+  // program's folder, where the driver resolves relative names.
+  const BOOL created = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
+                                      directory.c_str(), &startup, &started);
   const DWORD create_error = GetLastError();
   CloseHandle(host_end);
   if (!created) {

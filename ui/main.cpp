@@ -21,8 +21,8 @@ int main(int, char** argv) {
   QApplication app(qt_argc, qt_argv);
 
   const QString program_dir = QCoreApplication::applicationDirPath();
-  // The driver resolves any relative name it meets against the current
-  // directory; whatever folder the program was started from, that is its own.
+  // Relative names resolve in the program's own folder, whatever folder it was
+  // started from; the driver host starts in that folder too.
   QDir::setCurrent(program_dir);
   ui::InstallRuntimeErrorBox();
 

@@ -15,8 +15,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   codedb::StartDriverEarly();
 
   const text::Text program_dir = win32::ProgramDirectory();
-  // The driver resolves any relative name it meets against the current
-  // directory; whatever folder the program was started from, that is its own.
+  // Relative names resolve in the program's own folder, whatever folder it was
+  // started from; the driver host starts in that folder too.
   SetCurrentDirectoryW(win32::ToWide(program_dir).c_str());
 
   // Never deleted: the process ends below without tearing anything down.

@@ -147,6 +147,10 @@ host=$(pgrep -P "$pid" -f zelvaro-driver-host | head -n 1)
 if [ -z "$host" ]; then
   fail "killed: no driver host among the program's children"
 else
+  # Started from elsewhere, the driver still works in the program's folder.
+  expect "killed: the driver host works in the program's folder" \
+    "killed: the driver host works in $(readlink "/proc/$host/cwd")" \
+    [ "$(readlink "/proc/$host/cwd")" = "$(cd "$dir" && pwd -P)" ]
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
   forget_pid "$pid"
