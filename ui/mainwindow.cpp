@@ -60,7 +60,11 @@ MainWindow::MainWindow(text::Text database_path)
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-MainWindow::~MainWindow() { Database()->Database()->CloseDatabase(); }
+MainWindow::~MainWindow() {
+  // A window that goes has no first frame to wait for: its load ends now.
+  first_frame_->Open();
+  Database()->Database()->CloseDatabase();
+}
 
 void MainWindow::Created() {
   if (!Database()->Database()->OpenAccessFile(database_path_, true, true)) {
@@ -93,6 +97,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  first_frame_->Open();
   Database()->Database()->CloseDatabase();
   QWidget::closeEvent(event);
 }
