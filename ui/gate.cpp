@@ -12,7 +12,14 @@ void Gate::Open() {
 
 void Gate::Wait(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
+  ++waiting_;
   opened_.wait_for(lock, limit, [this] { return open_; });
+  --waiting_;
+}
+
+bool Gate::HasWaiter() const {
+  std::lock_guard lock(mutex_);
+  return waiting_ > 0;
 }
 
 }  // namespace ui

@@ -12,11 +12,14 @@ class Gate {
   void Open();
   // Returns once the gate is open, or once `limit` has passed.
   void Wait(std::chrono::milliseconds limit);
+  // Whether a worker waits at the gate now.
+  bool HasWaiter() const;
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable opened_;
   bool open_ = false;
+  int waiting_ = 0;
 };
 
 }  // namespace ui

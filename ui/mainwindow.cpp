@@ -87,6 +87,8 @@ void MainWindow::Created() {
   });
 }
 
+bool MainWindow::LoadWaitsForFirstFrame() const { return first_frame_->HasWaiter(); }
+
 void MainWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (!painted_) {

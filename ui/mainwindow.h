@@ -29,6 +29,8 @@ class MainWindow : public WindowShell {
 
   // Worker runs that have not finished yet.
   int RunningWorkers() const { return running_workers_->load(); }
+  // Whether the start-up load waits for the window's first frame now.
+  bool LoadWaitsForFirstFrame() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

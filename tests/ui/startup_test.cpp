@@ -2,12 +2,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
-#include <QThread>
 
 #include "box_watcher.h"
 #include "lookup/loader.h"
@@ -45,15 +43,6 @@ class FirstPaintWatcher : public QObject {
  private:
   ui::MainWindow* window_;
 };
-
-// Gives a start-up load that would not wait for the first frame the time to
-// run, without running the event loop: until the store has been cleared, or
-// for a while at most, well within how long the load waits for that frame.
-void GiveTheLoadTime(ui::MainWindow& window) {
-  QElapsedTimer waited;
-  waited.start();
-  while (window.Results()->Store()->ClearCount() == 0 && waited.elapsed() < 200) QThread::msleep(1);
-}
 
 }  // namespace
 
@@ -141,7 +130,8 @@ void StartupTest::loadWaitsForTheFirstFrame() {
   ui::MainWindow window(path);
   FirstPaintWatcher first_paint(&window);
   window.Created();
-  GiveTheLoadTime(window);
+  // Before anything is drawn, the load is held at the first frame.
+  QTRY_VERIFY(window.LoadWaitsForFirstFrame());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QTRY_VERIFY(first_paint.rows_at_first_paint >= 0);
