@@ -1,25 +1,21 @@
 #!/usr/bin/env bash
-# The driver fails under the real program, the ways a driver fails on a damaged
-# file or a stalled share: a search that hangs (with Enter, and with the button,
-# closed while it hangs or left to its deadline) and code tables the driver
-# crashes on. The window must stay, tell nothing false, go on searching, and
-# leave with status 0 without having changed the file.
+# The driver hangs under the real program, the way a driver hangs on a stalled
+# share: a search that hangs (with Enter, and with the button, closed while it
+# hangs or left to its deadline), and a program killed while its driver hangs.
+# The window must stay, tell nothing false, go on searching, and leave with
+# status 0. (damaged_file_e2e.sh has the files the driver crashes on.)
 #
-# usage: driver_faults_e2e.sh PROGRAM MDBWRITE DAMAGED_DIR ARTIFACT_DIR
+# usage: driver_faults_e2e.sh PROGRAM MDBWRITE ARTIFACT_DIR
 set -uo pipefail
 program=$1
 mdbwrite=$2
-damaged_dir=$3
-artifacts=$4
+artifacts=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
 # shellcheck source=SCRIPTDIR/window_driver.sh
 source "$here/window_driver.sh"
 
-readonly QUERY_BUTTON_XY=(285 32)
-readonly KEEP_ON_TOP_XY=(338 35)
-readonly FIRST_ROW_Y=$((LIST_TOP + 30))
 # A table this small is read in one answer, so the host sees: the open, the
 # load's statement, its close, then the first search's statement.
 readonly FIRST_SEARCH_REQUEST=4
@@ -41,45 +37,7 @@ read_rows "$csv"
 mapfile -t fragment_rows < <(matches "$FRAGMENT")
 last=$((${#codes[@]} - 1))
 
-# run_program DIR [VAR=VALUE...]: a copy of the program in DIR, started in the
-# X session with those variables; sets pid and window.
-run_program() {
-  local dir=$1
-  shift
-  env "$@" "$dir/zelvaro" >"$dir/out.txt" 2>"$dir/err.txt" &
-  pid=$!
-  E2E_PIDS+=("$pid")
-  find_window "$pid" Zelvaro 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
-  window=$FOUND_WINDOW
-}
-
-# prepare DIR TABLE: the program and TABLE as its db1.mdb in a fresh DIR.
-prepare() {
-  mkdir -p "$1"
-  copy_program "$program" "$1" || die "cannot copy $program"
-  cp "$2" "$1/db1.mdb"
-}
-
-stderr_has() { grep -qF "$2" "$1/err.txt"; }
-stderr_count() { grep -cF "$2" "$1/err.txt"; }
-two_deaths() { [ "$(stderr_count "$1" 'the database driver ended by')" -ge 2 ]; }
 above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-first_row_copies() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
-first_row_listed() { [ -n "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" ]; }
-
-# leave DIR WHAT: Esc, then status 0 and a clean stderr.
-leave() {
-  keys Escape
-  if wait_for_exit "$pid" 60; then
-    expect "$2: Esc, exit status 0" "$2: exit status $EXIT_STATUS" [ "$EXIT_STATUS" -eq 0 ]
-  else
-    fail "$2: still running 60 s after Esc"
-    stop_program "$pid"
-  fi
-  forget_pid "$pid"
-  if report=$(sanitizer_report "$1/err.txt" "$pid"); then fail "$2: sanitizer report: $report"; fi
-  cp "$1/err.txt" "$artifacts/driver_faults_$2_stderr.txt"
-}
 
 # start_hung_search WHAT TRIGGER...: the program on the small table, a search
 # started by TRIGGER, and the driver hung on it; sets dir.
@@ -158,26 +116,5 @@ else
     wait_until 10 host_gone
   kill -KILL "$host" 2>/dev/null
 fi
-
-# --- Code tables the driver crashes on -----------------------------------------
-while read -r name crash_text; do
-  dir="$E2E_TMP/$name"
-  prepare "$dir" "$damaged_dir/$name"
-  before=$(sha256sum <"$dir/db1.mdb")
-  run_program "$dir"
-  # Loading every record does not crash the driver; typing waits for it.
-  expect "$name: loaded" "$name: no rows after the start" wait_until 60 first_row_listed
-  type_search "$crash_text"
-  keys Return
-  expect "$name: the driver dies on the search" "$name: no word of the driver's end" \
-    wait_until 60 stderr_has "$dir" "the database driver ended by"
-  expect "$name: the window stays" "$name: the window is gone" find_window "$pid" Zelvaro 5
-  click "${QUERY_BUTTON_XY[@]}" 1
-  expect "$name: the next search runs on a fresh driver" "$name: the next search did not run" \
-    wait_until 60 two_deaths "$dir"
-  leave "$dir" "$name"
-  expect "$name: the file is unchanged" "$name: the file changed" \
-    [ "$(sha256sum <"$dir/db1.mdb")" = "$before" ]
-done <"$damaged_dir/manifest.txt"
 
 e2e_summary
