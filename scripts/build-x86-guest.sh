@@ -83,6 +83,12 @@ build_root() {
   # No service starts inside the chroot.
   printf '#!/bin/sh\nexit 101\n' | $sudo tee "$target/usr/sbin/policy-rc.d" >/dev/null
   $sudo chmod 755 "$target/usr/sbin/policy-rc.d"
+  # A failed build starts again from nothing, so dpkg need not sync each file.
+  echo force-unsafe-io | $sudo tee "$target/etc/dpkg/dpkg.cfg.d/unsafe-io" >/dev/null
+  # The kernel's and the triggers' initrds each took minutes: none is made
+  # while packages go in, one small one after.
+  in_root dpkg-divert --quiet --local --rename --add /usr/sbin/update-initramfs
+  $sudo ln -s /bin/true "$target/usr/sbin/update-initramfs"
   for source in "${sources[@]}"; do echo "deb $source main"; done |
     $sudo tee "$target/etc/apt/sources.list" >/dev/null
   step "adding i386 packages" in_root dpkg --add-architecture i386
@@ -92,8 +98,17 @@ build_root() {
   # Wine runs with LANG=zh_CN.UTF-8, which makes its ANSI code page 936.
   echo 'zh_CN.UTF-8 UTF-8' | $sudo tee "$target/etc/locale.gen" >/dev/null
   step "generating the locale zh_CN.UTF-8" in_root locale-gen
+  $sudo rm "$target/usr/sbin/update-initramfs"
+  in_root dpkg-divert --quiet --local --rename --remove /usr/sbin/update-initramfs
+  # Only what finds and mounts the two ext4 disks; the kernel has no other
+  # hardware to drive. ext4 checks its metadata with crc32c.
+  printf '%s\n' virtio_pci virtio_blk ext4 crc32c_generic |
+    $sudo tee -a "$target/etc/initramfs-tools/modules" >/dev/null
+  echo MODULES=list | $sudo tee "$target/etc/initramfs-tools/conf.d/guest" >/dev/null
+  step "making the initrd" in_root update-initramfs -c -k all
   step "cleaning up" in_root apt-get clean
-  $sudo rm -rf "$target/var/lib/apt/lists" "$target/usr/sbin/policy-rc.d"
+  $sudo rm -rf "$target/var/lib/apt/lists" "$target/usr/sbin/policy-rc.d" \
+    "$target/etc/dpkg/dpkg.cfg.d/unsafe-io"
   $sudo install -m 755 "$guest_dir/init.sh" "$target/usr/local/sbin/guest-init"
   $sudo umount "$target/proc"
 

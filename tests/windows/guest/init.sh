@@ -13,6 +13,11 @@ mount_once sysfs /sys
 mount_once devpts /dev/pts
 mount_once tmpfs /dev/shm
 mount_once tmpfs /tmp
+# Init must outlive the asynchronous power-off, or the kernel panics. What it
+# waits on starts now, while the root answers: started next to the power-off,
+# its lookup of sleep raced the disk going away (I/O errors on the console).
+sleep infinity &
+waiter=$!
 mkdir -p /payload
 if mount -t ext4 /dev/vdb /payload; then
   bash /payload/run.sh
@@ -24,8 +29,5 @@ fi
 # is on it, clean, before the power goes.
 sync
 mount -o remount,ro /
-# The power-off is asynchronous and init must not end before it, or the
-# kernel panics; what waits for it is started while the disk still answers.
-sleep infinity &
 echo o >/proc/sysrq-trigger
-wait
+wait "$waiter"
