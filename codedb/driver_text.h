@@ -2,7 +2,7 @@
 // The text the driver speaks. The Linux driver takes and gives UTF-8; the
 // Access driver on Windows speaks the system's ANSI code page, which on a
 // Chinese system is the program's own code page 936, so there text passes as
-// it is.
+// it is, but for bytes that form no character.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,7 +12,9 @@
 namespace codedb {
 
 #ifdef _WIN32
-inline std::string ToDriverText(std::string_view text) { return std::string(text); }
+// A lead byte that starts no character could swallow a quote after it in the
+// driver's own reading: it goes as '?', which the driver reads as we do.
+inline std::string ToDriverText(std::string_view text) { return text::ReplaceStrayLeadBytes(text); }
 inline text::Text FromDriverText(std::string_view text) { return text::Text(text); }
 // The file a path in the driver's text names, as the driver would open it: by
 // its characters, not its bytes.

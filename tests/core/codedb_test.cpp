@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codedb/codedb.h"
+#include "lookup/statements.h"
 #include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,6 +65,17 @@ TEST_F(CodeDb, MoveFirstGoesBackFromAnyRecord) {
     db_.MoveFirst(handle);
     EXPECT_EQ(CodesToTheEnd(db_, handle), kAllCodes);
     db_.CloseTable(handle);
+  }
+}
+
+// A search for bytes that form no character reaches the driver as a statement
+// it can parse: the quote after a stray lead byte is doubled like any other.
+TEST_F(CodeDb, SearchesForStrayLeadBytesReachTheDriverWhole) {
+  for (const std::string typed : {"\x81'", "\xFE'", "a\x81'b", "\x81\x30\x81'", "\x81"}) {
+    const RecordsetHandle handle = db_.OpenTable(lookup::SearchStatement(typed, typed));
+    EXPECT_NE(handle, 0u) << text::ToUtf8(db_.LastError());
+    EXPECT_TRUE(db_.IsEOF(handle));
+    if (handle != 0) db_.CloseTable(handle);
   }
 }
 
