@@ -24,8 +24,8 @@ FaultPlan FaultPlan::FromEnvironment() {
   const std::string how =
       text.substr(first + 1, second == std::string::npos ? second : second - first - 1);
   static const std::pair<const char*, How> kHows[] = {
-      {"segv", How::kSegv},       {"abort", How::kAbort}, {"kill", How::kKill},
-      {"hang", How::kHang},       {"undying", How::kUndying}, {"reply", How::kReply},
+      {"segv", How::kSegv},  {"abort", How::kAbort},     {"kill", How::kKill},
+      {"hang", How::kHang},  {"undying", How::kUndying}, {"reply", How::kReply},
       {"noisy", How::kNoisy}};
   bool known = false;
   for (const auto& [name, value] : kHows) {
