@@ -38,10 +38,6 @@ std::string RecordsetFrame(protocol::Request kind, std::uint32_t id) {
   return writer.Finish();
 }
 
-Text ReasonOr(const Text& reason, const char* fallback) {
-  return reason.empty() ? Text(fallback) : reason;
-}
-
 // "20 s", or "250 ms" for a limit a test has shortened.
 std::string Describe(std::chrono::milliseconds limit) {
   if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " s";
@@ -76,13 +72,23 @@ DriverLink::DriverLink(std::chrono::milliseconds answer_time_limit)
 
 DriverLink::~DriverLink() { EndInBackground(std::move(process_)); }
 
-void DriverLink::Adopt(std::unique_ptr<HostProcess> process) {
+bool DriverLink::Adopt(std::unique_ptr<HostProcess> process, Text& error) {
   {
     std::lock_guard lock(process_mutex_);
     process_ = std::move(process);
   }
   ++host_number_;
   host_connected_ = false;
+  const char* doing = "starting";
+  std::string payload;
+  const HostProcess::Outcome received =
+      process_->Receive(payload, std::chrono::steady_clock::now() + kHostStartTimeLimit);
+  if (received != HostProcess::Outcome::kDone) {
+    StopHost(received, doing, kHostStartTimeLimit, error);
+    return false;
+  }
+  return Accept(ReadOpenReply(payload), doing, "the database driver did not start", error)
+      .has_value();
 }
 
 bool DriverLink::StartHostIfNone(Text& error) {
@@ -93,26 +99,35 @@ bool DriverLink::StartHostIfNone(Text& error) {
     error = Text(why);
     return false;
   }
-  Adopt(std::move(process));
-  return true;
+  return Adopt(std::move(process), error);
 }
 
 bool DriverLink::ReconnectIfFresh(Text& error) {
   if (host_connected_ || !open_request_) return true;
   const char* doing = "opening the database again";
   const std::optional<std::string> reply = Exchange({*open_request_, doing}, error);
-  if (!reply) return false;
-  const ReadReply<Nothing> read = ReadOpenReply(*reply);
-  if (read.verdict == Verdict::kBroken) {
-    StopBrokenHost(read.reason, doing, error);
-    return false;
-  }
-  if (read.verdict == Verdict::kFailed) {
-    error = ReasonOr(read.reason, "the database could not be opened again");
+  if (!reply ||
+      !Accept(ReadOpenReply(*reply), doing, "the database could not be opened again", error)) {
     return false;
   }
   host_connected_ = true;
   return true;
+}
+
+template <typename Content>
+std::optional<Content> DriverLink::Accept(ReadReply<Content> read, const char* doing,
+                                          const char* failed, Text& error) {
+  switch (read.verdict) {
+    case Verdict::kSucceeded:
+      return std::move(read.content);
+    case Verdict::kFailed:
+      error = read.reason.empty() ? Text(failed) : read.reason;
+      return std::nullopt;
+    case Verdict::kBroken:
+      StopBrokenHost(read.reason, doing, error);
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 void DriverLink::Report(const std::string& line, Text& error) const {
@@ -122,18 +137,19 @@ void DriverLink::Report(const std::string& line, Text& error) const {
   error = Text(line);
 }
 
-void DriverLink::StopHost(HostProcess::Outcome outcome, const char* doing, Text& error) {
-  std::unique_ptr<HostProcess> process;
-  {
-    std::lock_guard lock(process_mutex_);
-    process = std::move(process_);
-  }
+std::unique_ptr<HostProcess> DriverLink::TakeHost() {
   host_connected_ = false;
+  std::lock_guard lock(process_mutex_);
+  return std::move(process_);
+}
+
+void DriverLink::StopHost(HostProcess::Outcome outcome, const char* doing,
+                          std::chrono::milliseconds waited, Text& error) {
+  std::unique_ptr<HostProcess> process = TakeHost();
   if (aborted_) {
     error = Text("the database was closed while ") + doing;
   } else if (outcome == HostProcess::Outcome::kTimedOut) {
-    Report("the database driver gave no answer within " + Describe(answer_time_limit_) + " while " +
-               doing,
+    Report("the database driver gave no answer within " + Describe(waited) + " while " + doing,
            error);
   } else if (outcome == HostProcess::Outcome::kBrokeProtocol) {
     Report(std::string("the database driver host sent a reply that breaks the protocol while ") +
@@ -148,12 +164,7 @@ void DriverLink::StopHost(HostProcess::Outcome outcome, const char* doing, Text&
 }
 
 void DriverLink::StopBrokenHost(const Text& why, const char* doing, Text& error) {
-  std::unique_ptr<HostProcess> process;
-  {
-    std::lock_guard lock(process_mutex_);
-    process = std::move(process_);
-  }
-  host_connected_ = false;
+  std::unique_ptr<HostProcess> process = TakeHost();
   Report(std::string("the database driver host sent a reply that breaks the protocol while ") +
              doing + " (" + why + ")",
          error);
@@ -168,7 +179,7 @@ std::optional<std::string> DriverLink::Exchange(const Request& request, Text& er
   const Deadline deadline = std::chrono::steady_clock::now() + answer_time_limit_;
   const HostProcess::Outcome sent = process_->Send(request.frame, deadline);
   if (sent != HostProcess::Outcome::kDone) {
-    StopHost(sent, request.doing, error);
+    StopHost(sent, request.doing, answer_time_limit_, error);
     return std::nullopt;
   }
   return AwaitReply(request.doing, error);
@@ -179,7 +190,7 @@ std::optional<std::string> DriverLink::AwaitReply(const char* doing, Text& error
   const HostProcess::Outcome received =
       process_->Receive(payload, std::chrono::steady_clock::now() + answer_time_limit_);
   if (received == HostProcess::Outcome::kDone) return payload;
-  StopHost(received, doing, error);
+  StopHost(received, doing, answer_time_limit_, error);
   return std::nullopt;
 }
 
@@ -192,8 +203,8 @@ bool DriverLink::Open(const Text& connection_string, const Text& checked_path, b
     // The host started early, and its answer to the open sent to it early:
     // this open's own when it opens the same, else dropped.
     EarlyHost early = TakeEarlyHost();
-    if (early.process) {
-      Adopt(std::move(early.process));
+    // A host that fails to start is stopped; StartHostIfNone starts another.
+    if (early.process && Adopt(std::move(early.process), error)) {
       if (early.open_sent) {
         reply = AwaitReply(kOpening, error);
         if (!reply) return false;
@@ -206,13 +217,7 @@ bool DriverLink::Open(const Text& connection_string, const Text& checked_path, b
     reply = Exchange({frame, kOpening}, error);
     if (!reply) return false;
   }
-  const ReadReply<Nothing> read = ReadOpenReply(*reply);
-  if (read.verdict == Verdict::kBroken) {
-    StopBrokenHost(read.reason, kOpening, error);
-    return false;
-  }
-  if (read.verdict == Verdict::kFailed) {
-    error = ReasonOr(read.reason, "the database could not be opened");
+  if (!Accept(ReadOpenReply(*reply), kOpening, "the database could not be opened", error)) {
     return false;
   }
   open_request_ = std::move(frame);
@@ -221,14 +226,8 @@ bool DriverLink::Open(const Text& connection_string, const Text& checked_path, b
 }
 
 void DriverLink::Close() {
-  std::unique_ptr<HostProcess> process;
-  {
-    std::lock_guard lock(process_mutex_);
-    process = std::move(process_);
-  }
-  EndInBackground(std::move(process));
+  EndInBackground(TakeHost());
   open_request_.reset();
-  host_connected_ = false;
   aborted_ = false;
 }
 
@@ -240,16 +239,7 @@ std::optional<OpenedRecordset> DriverLink::Execute(const Text& statement, Text& 
   const char* doing = "running a statement";
   std::optional<std::string> reply = Exchange({writer.Finish(), doing}, error);
   if (!reply) return std::nullopt;
-  ReadReply<OpenedRecordset> read = ReadRecordsetReply(std::move(*reply));
-  if (read.verdict == Verdict::kBroken) {
-    StopBrokenHost(read.reason, doing, error);
-    return std::nullopt;
-  }
-  if (read.verdict == Verdict::kFailed) {
-    error = ReasonOr(read.reason, "the statement was rejected");
-    return std::nullopt;
-  }
-  return std::move(read.content);
+  return Accept(ReadRecordsetReply(std::move(*reply)), doing, "the statement was rejected", error);
 }
 
 std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, std::uint32_t id,
@@ -259,17 +249,10 @@ std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, st
   if (host != host_number_ || !process_) return RecordBatch();
   std::optional<std::string> reply = Exchange({RecordsetFrame(kind, id), doing}, error);
   if (!reply) return RecordBatch();
-  ReadReply<RecordBatch> read = ReadRowsReply(std::move(*reply), columns);
-  if (read.verdict == Verdict::kBroken) {
-    StopBrokenHost(read.reason, doing, error);
-    return RecordBatch();
-  }
-  if (read.verdict == Verdict::kFailed) {
-    error = ReasonOr(read.reason, "the records could not be read");
-    return std::nullopt;
-  }
-  if (!read.content.Error().empty()) error = read.content.Error();
-  return std::move(read.content);
+  std::optional<RecordBatch> batch = Accept(ReadRowsReply(std::move(*reply), columns), doing,
+                                            "the records could not be read", error);
+  if (batch && !batch->Error().empty()) error = batch->Error();
+  return batch;
 }
 
 RecordBatch DriverLink::Fetch(std::uint32_t id, std::uint64_t host, std::size_t columns,
@@ -290,7 +273,9 @@ void DriverLink::CloseRecordset(std::uint32_t id, std::uint64_t host) {
       process_->Send(RecordsetFrame(protocol::Request::kCloseRecordset, id),
                      std::chrono::steady_clock::now() + answer_time_limit_);
   Text ignored;
-  if (sent != HostProcess::Outcome::kDone) StopHost(sent, "closing a recordset", ignored);
+  if (sent != HostProcess::Outcome::kDone) {
+    StopHost(sent, "closing a recordset", answer_time_limit_, ignored);
+  }
 }
 
 void DriverLink::Abort() {

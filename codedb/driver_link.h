@@ -24,6 +24,9 @@ namespace codedb {
 inline constexpr std::chrono::milliseconds kHostAnswerTimeLimit{
     (protocol::kDriverTimeLimitSeconds + 5) * 1000};
 
+// How long a host may take to start and say it is ready.
+inline constexpr std::chrono::milliseconds kHostStartTimeLimit = kHostAnswerTimeLimit;
+
 class DriverLink {
  public:
   explicit DriverLink(std::chrono::milliseconds answer_time_limit = kHostAnswerTimeLimit);
@@ -43,8 +46,7 @@ class DriverLink {
   // The next records of recordset `id` of host number `host`, which has
   // `columns` columns; an ended batch when that host is gone.
   RecordBatch Fetch(std::uint32_t id, std::uint64_t host, std::size_t columns, Text& error);
-  // Runs its statement again; its first records, or nullopt when the driver
-  // rejects it now.
+  // Runs its statement again; its first records, or nullopt when that fails.
   std::optional<RecordBatch> Rewind(std::uint32_t id, std::uint64_t host, std::size_t columns,
                                     Text& error);
   // Tells the host to free the recordset, without waiting for it.
@@ -70,8 +72,8 @@ class DriverLink {
   std::optional<std::string> Exchange(const Request& request, Text& error);
   // Only the reply, to a request sent before.
   std::optional<std::string> AwaitReply(const char* doing, Text& error);
-  // Makes `process` the running host.
-  void Adopt(std::unique_ptr<HostProcess> process);
+  // Makes `process` the running host, once it says it is ready.
+  bool Adopt(std::unique_ptr<HostProcess> process, Text& error);
   // Starts a host when none runs.
   bool StartHostIfNone(Text& error);
   // A fresh host is connected again to the file the last one had open.
@@ -79,9 +81,19 @@ class DriverLink {
   std::optional<RecordBatch> RecordsRequest(protocol::Request kind, std::uint32_t id,
                                             std::uint64_t host, std::size_t columns,
                                             const char* doing, Text& error);
+  // The content of a reply; nullopt when the driver failed the request (its
+  // reason, or `failed`, in `error`) or the reply broke the protocol (then the
+  // host is stopped).
+  template <typename Content>
+  std::optional<Content> Accept(ReadReply<Content> read, const char* doing, const char* failed,
+                                Text& error);
+  // The running host, which then is not running for this link any more.
+  std::unique_ptr<HostProcess> TakeHost();
   // Ends the host after a failed exchange, and says why in `error` and, but
   // while the database is closed, on stderr.
-  void StopHost(HostProcess::Outcome outcome, const char* doing, Text& error);
+  // `waited` is how long it was waited for.
+  void StopHost(HostProcess::Outcome outcome, const char* doing, std::chrono::milliseconds waited,
+                Text& error);
   // The same for a reply that breaks the protocol; `why` says how.
   void StopBrokenHost(const Text& why, const char* doing, Text& error);
   void Report(const std::string& line, Text& error) const;

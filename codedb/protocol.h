@@ -29,7 +29,8 @@ inline constexpr std::uint32_t kMaxRecordBytes = 16u << 20;
 inline constexpr std::uint32_t kRunBytes = 256u << 10;
 static_assert(std::uint64_t{kRunBytes} + kMaxRecordBytes < kMaxPayload / 2);
 
-// What the program asks. Each request but kCloseRecordset has exactly one reply.
+// A host that has started says so with a kDone before anything else. Then
+// the program asks, and each request but kCloseRecordset has exactly one reply.
 enum class Request : std::uint8_t {
   kOpen = 1,        // connection string, file to check, read-only, no-prompt -> kDone | kFailed
   kClose,           // -> kDone

@@ -1,6 +1,7 @@
 #include "codedb/replies.h"
 
 #include <new>
+#include <optional>
 
 #include "codedb/protocol.h"
 
@@ -26,31 +27,28 @@ ReadReply<Content> Failure(Reader& reader) {
   return {Verdict::kFailed, reason, Content{}};
 }
 
+// Reads the reply's kind: nullopt when it is `expected`, else the whole
+// reply, a failure or a broken one.
+template <typename Content>
+std::optional<ReadReply<Content>> OtherThan(Reply expected, Reader& reader) {
+  const auto kind = static_cast<Reply>(reader.U8());
+  if (kind == expected) return std::nullopt;
+  if (kind == Reply::kFailed) return Failure<Content>(reader);
+  return Broken<Content>("a reply of the wrong kind");
+}
+
 }  // namespace
 
 ReadReply<Nothing> ReadOpenReply(std::string_view payload) {
   Reader reader(payload);
-  switch (static_cast<Reply>(reader.U8())) {
-    case Reply::kDone:
-      if (!reader.AtEnd()) return Broken<Nothing>("bytes after its end");
-      return {Verdict::kSucceeded, {}, {}};
-    case Reply::kFailed:
-      return Failure<Nothing>(reader);
-    default:
-      return Broken<Nothing>("a reply of the wrong kind");
-  }
+  if (auto other = OtherThan<Nothing>(Reply::kDone, reader)) return *other;
+  if (!reader.AtEnd()) return Broken<Nothing>("bytes after its end");
+  return {Verdict::kSucceeded, {}, {}};
 }
 
 ReadReply<OpenedRecordset> ReadRecordsetReply(std::string payload) {
   Reader reader(payload);
-  switch (static_cast<Reply>(reader.U8())) {
-    case Reply::kRecordset:
-      break;
-    case Reply::kFailed:
-      return Failure<OpenedRecordset>(reader);
-    default:
-      return Broken<OpenedRecordset>("a reply of the wrong kind");
-  }
+  if (auto other = OtherThan<OpenedRecordset>(Reply::kRecordset, reader)) return std::move(*other);
   ReadReply<OpenedRecordset> read{Verdict::kSucceeded, {}, {}};
   OpenedRecordset& opened = read.content;
   opened.id = reader.U32();
@@ -82,14 +80,7 @@ ReadReply<OpenedRecordset> ReadRecordsetReply(std::string payload) {
 
 ReadReply<RecordBatch> ReadRowsReply(std::string payload, std::size_t columns) {
   Reader reader(payload);
-  switch (static_cast<Reply>(reader.U8())) {
-    case Reply::kRows:
-      break;
-    case Reply::kFailed:
-      return Failure<RecordBatch>(reader);
-    default:
-      return Broken<RecordBatch>("a reply of the wrong kind");
-  }
+  if (auto other = OtherThan<RecordBatch>(Reply::kRows, reader)) return std::move(*other);
   ReadReply<RecordBatch> read{Verdict::kSucceeded, {}, {}};
   if (const char* why = read.content.Parse(std::move(payload), 1, columns)) {
     return Broken<RecordBatch>(why);

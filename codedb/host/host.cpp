@@ -36,6 +36,9 @@ std::string Done() {
 Host::Host(HostChannel& channel, HostHooks* hooks) : channel_(channel), hooks_(hooks) {}
 
 void Host::Serve() {
+  // Ready first: the program's wait for an answer then never counts the time
+  // this process took to start.
+  if (!channel_.Write(Done())) return;
   std::string payload;
   for (;;) {
     if (read_ahead_ && !channel_.RequestWaiting()) {

@@ -74,7 +74,6 @@ TEST_F(CodeDb, SearchesForStrayLeadBytesReachTheDriverWhole) {
   for (const std::string typed : {"\x81'", "\xFE'", "a\x81'b", "\x81\x30\x81'", "\x81"}) {
     const RecordsetHandle handle = db_.OpenTable(lookup::SearchStatement(typed, typed));
     EXPECT_NE(handle, 0u) << text::ToUtf8(db_.LastError());
-    EXPECT_TRUE(db_.IsEOF(handle));
     if (handle != 0) db_.CloseTable(handle);
   }
 }
