@@ -20,8 +20,8 @@ readonly FIRST_ROW_Y=$((LIST_TOP + 30))
 readonly TOKENS=40
 
 mkdir -p "$artifacts"
-# Each search text matches one row whose code says which: q07 finds K07, and
-# so do the longer rows after it, whose names hold every token.
+# Each search text finds first the row whose code says which: q07 and 项7 find
+# K07 first (项7 also finds 项17 to 项37, later in the table).
 csv="$E2E_TMP/codes.csv"
 {
   echo "bm,fm,name1,jx"
@@ -47,13 +47,24 @@ expect "loaded" "no rows after the start" wait_until 60 first_row_is K00
 wrong=0
 for ((n = 1; n <= searches; n++)); do
   # Consecutive searches always differ: a stale list cannot pass for the new one.
-  token=$(printf '%02d' $(((n * 7) % TOKENS)))
-  type_search "q$token" >/dev/null
+  # Every other one is typed in Chinese, through the input path a clerk uses.
+  number=$(((n * 7) % TOKENS))
+  token=$(printf '%02d' "$number")
+  if ((n % 4 < 2)); then typed="q$token"; else typed="项$number"; fi
+  type_search "$typed"
   if ((n % 2 == 1)); then how=Enter; keys Return; else how=button; click "${QUERY_BUTTON_XY[@]}" 1; fi
   if ! wait_until 20 first_row_is "K$token"; then
     wrong=$((wrong + 1))
-    fail "search $n ($how, q$token): first row '$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)', want K$token"
+    fail "search $n ($how, $typed): first row '$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)', want K$token"
     screenshot "stress_$n"
+    # Whether the window takes the same trigger now tells a trigger that never
+    # reached it from one it dropped.
+    if ((n % 2 == 1)); then keys Return; else click "${QUERY_BUTTON_XY[@]}" 1; fi
+    if wait_until 20 first_row_is "K$token"; then
+      note "search $n: the same $how again lists K$token first"
+    else
+      note "search $n: the same $how again still does not list K$token first"
+    fi
   fi
 done
 expect "$searches searches, each listed its own rows" "$wrong of $searches searches did not" \
