@@ -28,10 +28,11 @@ using zelvaro::test::kNull;
 using zelvaro::test::T;
 
 constexpr int kRecords = 2000;
-// What the hang tests wait for an answer, instead of the program's 20 s: long
-// enough for a host under the sanitizers on a busy machine to read a run of
-// records, short enough that waiting it out costs little.
-constexpr std::chrono::milliseconds kShortLimit{1000};
+// What the hang tests wait for an answer, instead of the program's 20 s. It
+// bounds every answer of the test, the fresh host's after the hang too, so it
+// is long enough for a host under the sanitizers on a busy machine to read a
+// run of records.
+constexpr std::chrono::milliseconds kShortLimit{2000};
 
 std::string Contains(const text::Text& text) { return text::ToUtf8(text); }
 
@@ -143,10 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"StatementAborts", "2:abort", "while running a statement", false},
                     FaultCase{"FirstRecordKilled", "2:kill:1", "while running a statement", false},
                     FaultCase{"MidReadKilled", "3:kill:100", "while reading records", true},
-                    FaultCase{"OpenHangs", "1:hang", "gave no answer within 1 s while opening",
+                    FaultCase{"OpenHangs", "1:hang", "gave no answer within 2 s while opening",
                               false, kShortLimit},
                     FaultCase{"StatementHangs", "2:hang",
-                              "gave no answer within 1 s while running", false, kShortLimit}),
+                              "gave no answer within 2 s while running", false, kShortLimit}),
     [](const auto& info) { return info.param.name; });
 
 // A host started by a thread that then ends serves on: its life is the

@@ -24,7 +24,7 @@ using zelvaro::test::kNull;
 using zelvaro::test::T;
 
 constexpr int kRecords = 2000;  // more than one run, so a load also fetches
-constexpr std::chrono::milliseconds kShortLimit{1000};
+constexpr std::chrono::milliseconds kShortLimit{2000};
 
 std::string U32(std::uint32_t value) {
   std::string bytes(4, '\0');
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"FrameLargerThanAny", 2, U32(0xFFFFFFFFu) + "x",
                   kBroke + "running a statement (a frame larger than any reply)"},
         Malformed{"TruncatedFrame", 2, U32(100) + kRecordset + U32(1),
-                  "gave no answer within 1 s while running a statement", kShortLimit}),
+                  "gave no answer within 2 s while running a statement", kShortLimit}),
     [](const auto& info) { return info.param.name; });
 
 // A value too large to ship travels as such: in a column the program does
