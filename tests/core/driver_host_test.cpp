@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"MidReadKilled", "3:kill:100", "while reading records", true},
                     FaultCase{"OpenHangs", "1:hang", "gave no answer within 2 s while opening",
                               false, kShortLimit},
-                    FaultCase{"StatementHangs", "2:hang",
-                              "gave no answer within 2 s while running", false, kShortLimit}),
+                    FaultCase{"StatementHangs", "2:hang", "gave no answer within 2 s while running",
+                              false, kShortLimit}),
     [](const auto& info) { return info.param.name; });
 
 // A host started by a thread that then ends serves on: its life is the
