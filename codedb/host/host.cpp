@@ -73,8 +73,10 @@ std::string Host::Open(protocol::Reader& request) {
   const bool read_only = request.U8() != 0;
   const bool no_prompt = request.U8() != 0;
   if (!request.AtEnd()) return Failed("malformed request");
+  // Text it cannot read would fill the list with wrong rows.
+  if (const Text why = DriverEncodingProblem(); !why.empty()) return Failed(why);
   if (!path.empty()) {
-    const Text why = NotAnAccessDatabase(ToDriverText(path));
+    const Text why = NotAnAccessDatabase(path);
     if (!why.empty()) return Failed(path + ": " + why);
   }
   Text error;
