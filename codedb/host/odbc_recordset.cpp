@@ -121,6 +121,17 @@ void PutLength(std::string& out, std::size_t at, std::uint32_t length) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(length >> (8 * i));
 }
 
+// A record travels whole in one reply, whose frame has room for twice this;
+// a larger one ends the records before it, and is read no further, so the
+// host never holds more, however little address space it has.
+constexpr std::size_t kMaxRecordBytes = protocol::kMaxPayload / 2;
+
+bool RecordTooLarge(Text& error) {
+  error = "a record larger than " + std::to_string(kMaxRecordBytes >> 20) +
+          " MiB cannot be passed on; the records end before it";
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<OdbcRecordset> OdbcRecordset::Open(OdbcHandle prepared_statement, Text& error) {
@@ -188,7 +199,8 @@ std::uint32_t OdbcRecordset::AppendRecords(std::uint32_t max_rows, std::size_t m
     const Fetched fetched = FetchRecord(error);
     bool whole = fetched == Fetched::kRecord;
     for (std::size_t i = 0; whole && i < columns_.size(); ++i) {
-      whole = AppendCell(static_cast<SQLUSMALLINT>(i + 1), columns_[i].storage, out, error);
+      whole = AppendCell(static_cast<SQLUSMALLINT>(i + 1), columns_[i].storage, record_start, out,
+                         error);
     }
     if (!whole) {
       // A record the driver could not read whole is not handed on.
@@ -202,8 +214,8 @@ std::uint32_t OdbcRecordset::AppendRecords(std::uint32_t max_rows, std::size_t m
   return rows;
 }
 
-bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string& out,
-                               Text& error) {
+bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t record_start,
+                               std::string& out, Text& error) {
   const std::size_t length_at = out.size();
   out.append(4, '\0');
   if (storage == Storage::kNone) {
@@ -229,6 +241,10 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string
   }
   // Long values arrive in pieces; a text piece ends with a terminator that is
   // not data. Most values are one piece, appended straight from the buffer.
+  // They are what can make a record too large: a fixed-size cell is a few bytes.
+  const auto too_large = [&](std::size_t more) {
+    return out.size() - record_start + more > kMaxRecordBytes;
+  };
   std::string pieces;
   char piece[4096];
   std::string_view value;
@@ -244,6 +260,12 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string
     }
     const bool whole = indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) <= room;
     value = std::string_view(piece, whole ? static_cast<std::size_t>(indicator) : room);
+    // The whole length when the driver tells it, so a value too large is
+    // refused before it is read.
+    const std::size_t known =
+        pieces.size() +
+        (indicator == SQL_NO_TOTAL ? value.size() : static_cast<std::size_t>(indicator));
+    if (too_large(known)) return RecordTooLarge(error);
     if ((rc == SQL_SUCCESS || whole) && pieces.empty()) break;
     pieces.append(value);
     value = pieces;

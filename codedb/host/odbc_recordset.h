@@ -32,7 +32,8 @@ class OdbcRecordset {
   // or kNullCell, then the bytes), until `max_rows` of them or `max_bytes` of
   // cells are there, or `go_on`, asked after each record, says no. Returns the
   // records appended; `ended` tells that no more will come, by the end of the
-  // records or by a driver error, which then is in `error`.
+  // records, by a driver error or by a record too large to pass on, which
+  // then is in `error`.
   std::uint32_t AppendRecords(std::uint32_t max_rows, std::size_t max_bytes,
                               const std::function<bool()>& go_on, std::string& out, bool& ended,
                               Text& error);
@@ -48,7 +49,9 @@ class OdbcRecordset {
   enum class Fetched { kRecord, kEnd, kError };
   // Moves to the next record the driver does not report as deleted.
   Fetched FetchRecord(Text& error);
-  bool AppendCell(SQLUSMALLINT number, Storage storage, std::string& out, Text& error);
+  // Appends a cell of the record that starts at out[record_start].
+  bool AppendCell(SQLUSMALLINT number, Storage storage, std::size_t record_start, std::string& out,
+                  Text& error);
   bool Failed(Text& error);
 
   OdbcHandle statement_;

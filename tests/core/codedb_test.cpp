@@ -206,6 +206,40 @@ TEST(CodeDbOpen, PathWithChineseDirectory) {
   EXPECT_TRUE(db.OpenAccessFile(G(path), true, true));
 }
 
+// A record too large for one reply ends the records before it, with a
+// message, rather than making a reply the program takes for a broken host;
+// the host reads no more of it than that, whatever its address space.
+TEST(CodeDbReading, ARecordTooLargeToPassOnEndsTheRecordsBeforeIt) {
+  TempDir dir;
+  const std::string path = dir.File("large.mdb");
+  jet4::Table table{
+      "t", {{"id", jet4::ColumnType::LongInteger}, {"c", jet4::ColumnType::OleObject}}, {}};
+  // More records than one reply takes, so the large one comes in a later one.
+  constexpr int kBefore = 600;
+  for (int id = 1; id <= kBefore + 2; ++id) {
+    const std::size_t size = id == kBefore + 1 ? (std::size_t{32} << 20) + 1 : 3;
+    table.rows.push_back({jet4::Value{std::int64_t{id}}, std::vector<std::uint8_t>(size, 0x5A)});
+  }
+  jet4::WriteDatabase(path, {table});
+  CodeDatabase db;
+  ASSERT_TRUE(db.OpenAccessFile(path, true, true)) << db.LastError();
+
+  const RecordsetHandle handle = db.OpenTable("select * from t");
+  ASSERT_NE(handle, 0u) << db.LastError();
+  int records = 0;
+  for (; !db.IsEOF(handle); db.MoveNext(handle)) {
+    EXPECT_EQ(db.ReadColByName(handle, "id"), FieldValue{std::int32_t{++records}});
+  }
+  EXPECT_EQ(records, kBefore);
+  const std::string too_large = "a record larger than 32 MiB cannot be passed on";
+  EXPECT_NE(text::ToUtf8(db.LastError()).find(too_large), std::string::npos) << db.LastError();
+
+  // And the connection goes on.
+  const RecordsetHandle after =
+      db.OpenTable("select * from t where id = " + std::to_string(kBefore + 2));
+  EXPECT_EQ(db.ReadColByName(after, "id"), FieldValue{std::int32_t{kBefore + 2}});
+}
+
 struct KindCase {
   std::string name;
   jet4::Column column;
