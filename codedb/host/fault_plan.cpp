@@ -41,13 +41,14 @@ FaultPlan FaultPlan::FromEnvironment() {
 
 void FaultPlan::RequestRead() {
   ++request_;
-  records_ = 0;
   if (request_ == at_request_ && !after_records_) Strike();
 }
 
 void FaultPlan::RecordRead() {
-  ++records_;
-  if (request_ == at_request_ && after_records_ == records_) Strike();
+  // Counted on past the request, so that whether the host reads a record
+  // ahead or when asked, which hangs on the program's pace, does not matter.
+  if (at_request_ == 0 || request_ < at_request_ || !after_records_) return;
+  if (++records_ == *after_records_) Strike();
 }
 
 void FaultPlan::Strike() const {
