@@ -77,8 +77,10 @@ std::string Host::Answer(std::string_view payload) {
 std::string Host::Open(const protocol::DecodedRequest& request) {
   const Text connection_string(request.connection_string);
   const Text path(request.checked_path);
+  // Text it cannot read would fill the list with wrong rows.
+  if (const Text why = DriverEncodingProblem(); !why.empty()) return Failed(why);
   if (!path.empty()) {
-    const Text why = NotAnAccessDatabase(ToDriverText(path));
+    const Text why = NotAnAccessDatabase(path);
     if (!why.empty()) return Failed(path + ": " + why);
   }
   Text error;

@@ -47,16 +47,17 @@ FaultPlan FaultPlan::FromEnvironment() {
 
 bool FaultPlan::RequestRead(std::string_view, codedb::HostChannel& channel) {
   ++request_;
-  records_ = 0;
   channel_ = &channel;
   if (request_ != at_request_ || after_records_) return false;
   return Strike(&channel);
 }
 
 void FaultPlan::RecordRead() {
-  ++records_;
+  // Counted on past the request, so that whether the host reads a record
+  // ahead or when asked, which hangs on the program's pace, does not matter.
+  if (at_request_ == 0 || request_ < at_request_ || !after_records_) return;
   // Among records the reply is being built: a scripted reply would interleave.
-  if (request_ == at_request_ && after_records_ == records_) Strike(nullptr);
+  if (++records_ == *after_records_) Strike(nullptr);
 }
 
 void FaultPlan::Mark(pid_t process) const {

@@ -43,7 +43,7 @@ class FaultPlan : public codedb::HostHooks {
   void Mark(pid_t process) const;
 
   std::uint32_t request_ = 0;
-  std::uint32_t records_ = 0;
+  std::uint32_t records_ = 0;     // read since request at_request_
   std::uint32_t at_request_ = 0;  // 0: never
   std::optional<std::uint32_t> after_records_;
   How how_ = How::kKill;
