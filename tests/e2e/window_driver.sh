@@ -42,10 +42,12 @@ matches() {
 }
 
 # --- A copy of the program in a folder of its own -------------------------------
-# prepare DIR TABLE: the program and TABLE as its db1.mdb in a fresh DIR.
+# prepare DIR TABLE [HOST]: the program and TABLE as its db1.mdb in a fresh
+# DIR, with HOST (a test build's driver host) in the shipped host's place.
 prepare() {
   mkdir -p "$1"
   copy_program "$program" "$1" || die "cannot copy $program"
+  if [ -n "${3:-}" ]; then cp "$3" "$1/zelvaro-driver-host" || die "cannot copy $3"; fi
   cp "$2" "$1/db1.mdb"
 }
 
