@@ -6,6 +6,7 @@
 #include "codedb/host/fault_plan.h"
 #include "codedb/host/host.h"
 #include "codedb/host/host_channel.h"
+#include "codedb/host/jet3_charset.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!codedb::TieToProgram(argc == 3 ? argv[2] : nullptr)) return 0;
+  codedb::PresetJet3Charset();
   codedb::HostChannel channel(argv[1]);
   codedb::Host host(channel, codedb::FaultPlan::FromEnvironment());
   host.Serve();
