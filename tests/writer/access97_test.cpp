@@ -12,6 +12,7 @@
 #include "tests/writer/readers.h"
 #include "tests/writer/test_tables.h"
 #include "tools/mdbwrite/babm_generator.h"
+#include "tools/mdbwrite/csv_reader.h"
 
 namespace writer_test {
 namespace {
@@ -37,6 +38,28 @@ class Access97 : public ::testing::Test {
 
   TempDir dir_;
 };
+
+TEST_F(Access97, TheSampleCodeTableReadsBack) {
+  const std::string csv = ZELVARO_SAMPLE_CSV, out = dir_.File("db1.mdb");
+  const Process p = RunProgram({MDBWRITE_BIN, "--code-table", "--format", "access97", csv, out});
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(MdbVer(out), "JET3\n");
+  EXPECT_EQ(ReadFileBytes(out).size() % 2048, 0u);
+
+  std::vector<Cells> want;
+  const auto records = mdbwrite::ParseCsv(ReadFileBytes(csv));
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    Cells row;
+    for (const auto& f : records[r].fields)
+      row.push_back(f.text.empty() ? std::nullopt : Cells::value_type(f.text));
+    want.push_back(std::move(row));
+  }
+  ASSERT_GT(want.size(), 600u);
+  EXPECT_EQ(MdbExport(out, "babm"), want);
+  EXPECT_EQ(RawQuery(out, "SELECT * FROM babm"), want);
+  // The driver matches the Chinese text it decoded.
+  EXPECT_EQ(RawQuery(out, "SELECT bm, fm FROM babm WHERE name1 LIKE '%伤寒%'").size(), 6u);
+}
 
 struct TypeCase {
   std::string name;
