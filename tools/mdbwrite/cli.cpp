@@ -19,10 +19,11 @@
 namespace mdbwrite {
 namespace {
 
-constexpr const char* kUsage = R"(Usage:
-  mdbwrite [OPTION]... --table NAME [--type COLUMN=TYPE]... INPUT.csv OUTPUT.mdb
-  mdbwrite [OPTION]... --code-table INPUT.csv OUTPUT.mdb
-  mdbwrite [OPTION]... --generate-babm N OUTPUT.mdb
+// The usage lines as help2man reads them, for the man page.
+constexpr const char* kUsage =
+    R"(Usage: mdbwrite [OPTION]... --table NAME [--type COLUMN=TYPE]... INPUT.csv OUTPUT.mdb
+  or:  mdbwrite [OPTION]... --code-table INPUT.csv OUTPUT.mdb
+  or:  mdbwrite [OPTION]... --generate-babm N OUTPUT.mdb
 
 Writes an Access file (.mdb) holding one table.
 
