@@ -32,6 +32,7 @@ mapfile -t word_rows < <(matches "$WORD")
 DAEMONS=()
 descendants() {
   local child
+  # shellcheck disable=SC2013  # the files hold process ids separated by blanks
   for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
     descendants "$child"
     echo "$child"
@@ -143,13 +144,5 @@ expect_row "Enter search '$WORD', first row" ctrl+Home "${word_rows[0]}" 30
 expect_row "Enter search '$WORD', last row" ctrl+End "${word_rows[-1]}" 10
 screenshot after_search
 
-keys Escape
-if wait_for_exit "$pid" 20; then
-  expect "Esc closes; exit status 0" "exit status $EXIT_STATUS after Esc" [ "$EXIT_STATUS" -eq 0 ]
-else
-  fail "still running 20 s after Esc"
-fi
-if report=$(sanitizer_report "$E2E_TMP/zelvaro.err"); then
-  fail "sanitizer report: $report"
-fi
+close_with_escape "$pid"
 e2e_summary
