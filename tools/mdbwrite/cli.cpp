@@ -227,7 +227,8 @@ std::vector<jet4::Column> ColumnsFromHeader(const CsvRecord& header) {
 // The header must name the code table's columns, each once, and no others.
 void CheckCodeTableHeader(const CsvRecord& header) {
   const std::vector<jet4::Column> wanted = CodeTableColumns();
-  const std::string listed = "bm, fm, name1, jx";
+  std::string listed;
+  for (const jet4::Column& c : wanted) listed += (listed.empty() ? "" : ", ") + c.name;
   auto wants = [&](const std::string& name) {
     return std::any_of(wanted.begin(), wanted.end(),
                        [&](const jet4::Column& c) { return c.name == name; });
