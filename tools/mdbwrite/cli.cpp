@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -354,8 +355,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const Failure& f) {
     err << f.message;
     return f.status;
+  } catch (const std::bad_alloc&) {
+    // Likeliest in a 32-bit mdbwrite, whose address space a large input fills.
+    err << "mdbwrite: not enough memory: the input and the whole file are held in memory\n";
+    return 1;
   } catch (const std::exception& e) {
-    // Out of memory, or a converter the system lacks.
+    // Whatever else the standard library throws: a message, not an abort.
     err << "mdbwrite: " << e.what() << "\n";
     return 1;
   }
