@@ -1,5 +1,5 @@
 // The driver host of the test builds: the shipped host, plus the planned
-// faults of tests/support/fault_plan.h.
+// faults of tests/support/fault_plan.h and the request log of request_log.h.
 #include <cstdio>
 
 #include "codedb/host/host.h"
@@ -7,6 +7,7 @@
 #include "codedb/host/jet3_charset.h"
 #include "codedb/host/program_watch.h"
 #include "tests/support/fault_plan.h"
+#include "tests/support/request_log.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   codedb::HostChannel channel(argv[1]);
   codedb::WatchProgram(channel);
   zelvaro::test::FaultPlan faults = zelvaro::test::FaultPlan::FromEnvironment();
-  codedb::Host host(channel, &faults);
+  zelvaro::test::RequestLog requests(faults);
+  codedb::Host host(channel, &requests);
   host.Serve();
   return 0;
 }
