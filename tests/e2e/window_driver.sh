@@ -124,6 +124,21 @@ expect_row() {
   fi
 }
 
+# close_with_escape PID: Esc closes the window and the program PID ends with
+# status 0, without a sanitizer report in its stderr ($E2E_TMP/zelvaro.err).
+close_with_escape() {
+  keys Escape
+  if wait_for_exit "$1" 20; then
+    expect "Esc closes; exit status 0" "exit status $EXIT_STATUS after Esc" [ "$EXIT_STATUS" -eq 0 ]
+  else
+    fail "still running 20 s after Esc"
+  fi
+  local report
+  if report=$(sanitizer_report "$E2E_TMP/zelvaro.err"); then
+    fail "sanitizer report: $report"
+  fi
+}
+
 # type_search TEXT: replaces the search box's text with TEXT and checks it arrived.
 # xdotool types a character the keyboard map lacks by mapping a spare key for a
 # moment; on a busy machine the program may read the key after the map has

@@ -24,7 +24,8 @@ std::vector<jet4::Column> NumericBmColumns();
 
 // Writes a file holding one table `babm` and returns its path.
 std::string WriteBabm(const std::string& path, std::vector<jet4::Row> rows,
-                      std::vector<jet4::Column> columns = BabmColumns());
+                      std::vector<jet4::Column> columns = BabmColumns(),
+                      jet4::FileFormat format = jet4::FileFormat::Access2000);
 
 // A row of the result list in UTF-8: code, name.
 using CodeAndName = std::pair<std::string, std::string>;
