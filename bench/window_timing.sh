@@ -16,7 +16,7 @@
 #     --yardstick build/release/bench/window_yardstick build/release/ui/zelvaro \
 #     build/release/tools/mdbwrite/mdbwrite
 # For the Windows program, through the tests' Wine setup and launchers:
-#   tests/windows/wine_e2e.sh build/windows-x64 bench/window_timing.sh \
+#   bash tests/windows/wine_e2e.sh build/windows-x64 bench/window_timing.sh \
 #     --yardstick build/windows-x64/bench/window_yardstick-wine \
 #     build/windows-x64/zelvaro-wine build/host/tools/mdbwrite/mdbwrite
 #
