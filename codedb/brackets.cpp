@@ -10,8 +10,8 @@ text::Text TranslateBrackets(const text::Text& statement, char identifier_quote)
     // A bracket byte can be the trail byte of a double-byte character.
     length = text::CharLengthAt(statement, i);
     const char c = statement[i];
-    if (length == 2) {
-      out.append(statement, i, 2);
+    if (length > 1) {
+      out.append(statement, i, length);
     } else if (c == '\'') {
       in_literal = !in_literal;
       out += c;

@@ -23,6 +23,8 @@ struct CodeDatabase::State {
     std::unique_ptr<Recordset> recordset;
   };
 
+  explicit State(std::chrono::milliseconds host_answer_time_limit) : link(host_answer_time_limit) {}
+
   std::mutex mutex;
   DriverLink link;
   bool connected = false;
@@ -58,7 +60,10 @@ void OpenEarly(const Text& path) {
   OpenOnEarlyHost(connection_string, DatabaseFileOf(connection_string), true, true);
 }
 
-CodeDatabase::CodeDatabase() : state_(std::make_unique<State>()) {}
+CodeDatabase::CodeDatabase() : CodeDatabase(kHostAnswerTimeLimit) {}
+
+CodeDatabase::CodeDatabase(std::chrono::milliseconds host_answer_time_limit)
+    : state_(std::make_unique<State>(host_answer_time_limit)) {}
 
 CodeDatabase::~CodeDatabase() { CloseDatabase(); }
 
@@ -81,8 +86,8 @@ bool CodeDatabase::NewOpenDatabase(const Text& connection_string, bool read_only
 }
 
 void CodeDatabase::CloseDatabase() {
-  // Stopping the host first makes an operation that waits for it return, so
-  // closing never waits for a stuck driver.
+  // Stopping the host first makes an operation that waits for it return at
+  // once, so the lock comes free; the host is reaped off this thread.
   state_->link.Abort();
   std::lock_guard lock(state_->mutex);
   for (State::Slot& slot : state_->slots) slot = State::Slot{};
@@ -108,7 +113,7 @@ RecordsetHandle CodeDatabase::OpenTable(const Text& statement) {
   state_->serial = (state_->serial + 1) & ((1u << (32 - kSlotBits)) - 1);
   if (state_->serial == 0) state_->serial = 1;
   free_slot->handle = (state_->serial << kSlotBits) | (index + 1);
-  free_slot->recordset = std::make_unique<Recordset>(std::move(*opened), state_->link.Host());
+  free_slot->recordset = std::make_unique<Recordset>(std::move(*opened), state_->link.HostNumber());
   return free_slot->handle;
 }
 
@@ -134,7 +139,7 @@ FieldValue CodeDatabase::ReadColByName(RecordsetHandle handle, const Text& colum
   std::lock_guard lock(state_->mutex);
   Recordset* recordset = state_->Find(handle);
   if (recordset == nullptr) return Text{};
-  return recordset->Read(column_name);
+  return recordset->Read(column_name, state_->last_error);
 }
 
 void CodeDatabase::MoveNext(RecordsetHandle handle) {

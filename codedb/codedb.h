@@ -7,6 +7,7 @@
 // Every operation is safe to call from any thread; one lock per connection
 // serialises them. A handle that is closed, or not in the recordset table,
 // behaves as an empty recordset at its end.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -42,6 +43,9 @@ void OpenEarly(const Text& path);
 class CodeDatabase {
  public:
   CodeDatabase();
+  // Waits at most `host_answer_time_limit` for each answer of the driver,
+  // instead of a little longer than the driver's own time-outs; for tests.
+  explicit CodeDatabase(std::chrono::milliseconds host_answer_time_limit);
   ~CodeDatabase();  // closes the connection, like CloseDatabase
   CodeDatabase(const CodeDatabase&) = delete;
   CodeDatabase& operator=(const CodeDatabase&) = delete;
@@ -55,6 +59,8 @@ class CodeDatabase {
   // failure it is kept and false comes back.
   bool NewOpenDatabase(const Text& connection_string, bool read_only, bool no_prompt);
   // Closes every open recordset, then the connection; without one, nothing.
+  // Returns at once, from any thread, even while the driver is stuck: an
+  // operation waiting for it then fails.
   void CloseDatabase();
 
   // Runs a statement written for the Access driver (adapted to the driver

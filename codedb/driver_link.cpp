@@ -3,19 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "codedb/protocol.h"
-
 namespace codedb {
 namespace {
-
-using protocol::Reply;
-using std::chrono::seconds;
-
-// Anything that reads the file may meet a stalled share or a hung driver; the
-// same 15 seconds as the statement time-out bound each such wait. Closing a
-// recordset reads nothing, so a host that cannot do it at once is stuck.
-constexpr seconds kReadingDeadline{15};
-constexpr seconds kClosingDeadline{2};
 
 // A host started ahead of the first link, and the open it was asked for ahead.
 struct EarlyHost {
@@ -42,9 +31,20 @@ std::string OpenFrame(const Text& connection_string, const Text& checked_path, b
   return writer.Finish();
 }
 
-Text TextOrFallback(std::string_view text, const char* fallback) {
-  return text.empty() ? Text(fallback) : Text(text);
+std::string RecordsetFrame(protocol::Request kind, std::uint32_t id) {
+  protocol::Writer writer;
+  writer.U8(static_cast<std::uint8_t>(kind));
+  writer.U32(id);
+  return writer.Finish();
 }
+
+// "20 s", or "250 ms" for a limit a test has shortened.
+std::string Describe(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " s";
+  return std::to_string(limit.count()) + " ms";
+}
+
+constexpr const char* kOpening = "opening the database";
 
 }  // namespace
 
@@ -60,71 +60,115 @@ void OpenOnEarlyHost(const Text& connection_string, const Text& checked_path, bo
   std::lock_guard lock(early_mutex);
   if (!early_host.process || early_host.open_sent) return;
   std::string frame = OpenFrame(connection_string, checked_path, read_only, no_prompt);
-  // A host that cannot take it is left to fail the first operation, which starts another.
-  if (early_host.process->Send(frame, std::chrono::steady_clock::now() + kClosingDeadline) ==
+  // A host that cannot take it is left to fail the open, which starts another.
+  if (early_host.process->Send(frame, std::chrono::steady_clock::now() + kHostAnswerTimeLimit) ==
       HostProcess::Outcome::kDone) {
     early_host.open_sent = std::move(frame);
   }
 }
 
-struct DriverLink::Request {
-  std::string frame;
-  seconds deadline;
-  const char* doing;  // for messages: "opening the database"
-};
+DriverLink::DriverLink(std::chrono::milliseconds answer_time_limit)
+    : answer_time_limit_(answer_time_limit) {}
 
-DriverLink::DriverLink() = default;
-DriverLink::~DriverLink() = default;
+DriverLink::~DriverLink() { EndInBackground(std::move(process_)); }
 
-bool DriverLink::EnsureHost(Text& error) {
-  if (aborted_) {
-    error = "the database is being closed";
-    return false;
-  }
-  if (!process_) {
-    EarlyHost early = TakeEarlyHost();
-    std::unique_ptr<HostProcess> process = std::move(early.process);
-    sent_early_ = std::move(early.open_sent);
-    if (!process) {
-      std::string why;
-      process = HostProcess::Start(why);
-      if (!process) {
-        error = Text(why);
-        return false;
-      }
-    }
+bool DriverLink::Adopt(std::unique_ptr<HostProcess> process, Text& error) {
+  {
     std::lock_guard lock(process_mutex_);
     process_ = std::move(process);
-    ++host_number_;
-    host_connected_ = false;
   }
+  ++host_number_;
+  host_connected_ = false;
+  const char* doing = "starting";
+  std::string payload;
+  const HostProcess::Outcome received =
+      process_->Receive(payload, std::chrono::steady_clock::now() + kHostStartTimeLimit);
+  if (received != HostProcess::Outcome::kDone) {
+    StopHost(received, doing, kHostStartTimeLimit, error);
+    return false;
+  }
+  return Accept(ReadOpenReply(payload), doing, "the database driver did not start", error)
+      .has_value();
+}
+
+bool DriverLink::StartHostIfNone(Text& error) {
+  if (process_) return true;
+  std::string why;
+  std::unique_ptr<HostProcess> process = HostProcess::Start(why);
+  if (!process) {
+    error = Text(why);
+    return false;
+  }
+  return Adopt(std::move(process), error);
+}
+
+bool DriverLink::ReconnectIfFresh(Text& error) {
   if (host_connected_ || !open_request_) return true;
-  // A fresh host: connected again to the file the last one had open.
-  const std::optional<std::string> reply =
-      Exchange({*open_request_, kReadingDeadline, "opening the database again"}, error);
-  if (!reply) return false;
-  protocol::Reader reader(*reply);
-  if (static_cast<Reply>(reader.U8()) != Reply::kDone) {
-    error = TextOrFallback(reader.Text(), "the database could not be opened again");
+  const char* doing = "opening the database again";
+  const std::optional<std::string> reply = Exchange({*open_request_, doing}, error);
+  if (!reply ||
+      !Accept(ReadOpenReply(*reply), doing, "the database could not be opened again", error)) {
     return false;
   }
   host_connected_ = true;
   return true;
 }
 
-void DriverLink::StopHost(const std::string& why, const char* during, Text& error) {
-  std::unique_ptr<HostProcess> process;
-  {
-    std::lock_guard lock(process_mutex_);
-    process = std::move(process_);
+template <typename Content>
+std::optional<Content> DriverLink::Accept(ReadReply<Content> read, const char* doing,
+                                          const char* failed, Text& error) {
+  switch (read.verdict) {
+    case Verdict::kSucceeded:
+      return std::move(read.content);
+    case Verdict::kFailed:
+      error = read.reason.empty() ? Text(failed) : read.reason;
+      return std::nullopt;
+    case Verdict::kBroken:
+      StopBrokenHost(read.reason, doing, error);
+      return std::nullopt;
   }
-  process->Kill();
-  const std::string ending = why.empty() ? "ended by " + process->Ending() : why;
-  const std::string line = "the database driver " + ending + " while " + during;
-  if (!aborted_)
+  return std::nullopt;
+}
+
+void DriverLink::Report(const std::string& line, Text& error) const {
+  if (!aborted_) {
     std::fprintf(stderr, "zelvaro: %s; it starts afresh for the next operation\n", line.c_str());
+  }
   error = Text(line);
+}
+
+std::unique_ptr<HostProcess> DriverLink::TakeHost() {
   host_connected_ = false;
+  std::lock_guard lock(process_mutex_);
+  return std::move(process_);
+}
+
+void DriverLink::StopHost(HostProcess::Outcome outcome, const char* doing,
+                          std::chrono::milliseconds waited, Text& error) {
+  std::unique_ptr<HostProcess> process = TakeHost();
+  if (aborted_) {
+    error = Text("the database was closed while ") + doing;
+  } else if (outcome == HostProcess::Outcome::kTimedOut) {
+    Report("the database driver gave no answer within " + Describe(waited) + " while " + doing,
+           error);
+  } else if (outcome == HostProcess::Outcome::kBrokeProtocol) {
+    Report(std::string("the database driver host sent a reply that breaks the protocol while ") +
+               doing + " (a frame larger than any reply)",
+           error);
+  } else {
+    // It closed the channel itself: it is ending, so its status comes at once.
+    process->Kill();
+    Report("the database driver ended by " + process->Ending() + " while " + doing, error);
+  }
+  EndInBackground(std::move(process));
+}
+
+void DriverLink::StopBrokenHost(const Text& why, const char* doing, Text& error) {
+  std::unique_ptr<HostProcess> process = TakeHost();
+  Report(std::string("the database driver host sent a reply that breaks the protocol while ") +
+             doing + " (" + why + ")",
+         error);
+  EndInBackground(std::move(process));
 }
 
 std::optional<std::string> DriverLink::Exchange(const Request& request, Text& error) {
@@ -132,22 +176,21 @@ std::optional<std::string> DriverLink::Exchange(const Request& request, Text& er
     error = aborted_ ? "the database is being closed" : "the database driver is not running";
     return std::nullopt;
   }
-  const Deadline deadline = std::chrono::steady_clock::now() + request.deadline;
-  std::string payload;
-  // A request sent before this link took the host is not sent again; any
-  // other waits until that one's answer, which nobody wants then, is in.
-  const std::optional<std::string> sent_early = std::exchange(sent_early_, std::nullopt);
-  HostProcess::Outcome outcome = HostProcess::Outcome::kDone;
-  if (sent_early && *sent_early != request.frame) outcome = process_->Receive(payload, deadline);
-  if (outcome == HostProcess::Outcome::kDone && sent_early != request.frame) {
-    outcome = process_->Send(request.frame, deadline);
+  const Deadline deadline = std::chrono::steady_clock::now() + answer_time_limit_;
+  const HostProcess::Outcome sent = process_->Send(request.frame, deadline);
+  if (sent != HostProcess::Outcome::kDone) {
+    StopHost(sent, request.doing, answer_time_limit_, error);
+    return std::nullopt;
   }
-  if (outcome == HostProcess::Outcome::kDone) outcome = process_->Receive(payload, deadline);
-  if (outcome == HostProcess::Outcome::kDone) return payload;
-  StopHost(outcome == HostProcess::Outcome::kTimedOut
-               ? "gave no answer within " + std::to_string(request.deadline.count()) + " s"
-               : "",
-           request.doing, error);
+  return AwaitReply(request.doing, error);
+}
+
+std::optional<std::string> DriverLink::AwaitReply(const char* doing, Text& error) {
+  std::string payload;
+  const HostProcess::Outcome received =
+      process_->Receive(payload, std::chrono::steady_clock::now() + answer_time_limit_);
+  if (received == HostProcess::Outcome::kDone) return payload;
+  StopHost(received, doing, answer_time_limit_, error);
   return std::nullopt;
 }
 
@@ -155,13 +198,26 @@ bool DriverLink::Open(const Text& connection_string, const Text& checked_path, b
                       bool no_prompt, Text& error) {
   aborted_ = false;
   std::string frame = OpenFrame(connection_string, checked_path, read_only, no_prompt);
-  if (!EnsureHost(error)) return false;
-  const std::optional<std::string> reply =
-      Exchange({frame, kReadingDeadline, "opening the database"}, error);
-  if (!reply) return false;
-  protocol::Reader reader(*reply);
-  if (static_cast<Reply>(reader.U8()) != Reply::kDone) {
-    error = TextOrFallback(reader.Text(), "the database could not be opened");
+  std::optional<std::string> reply;
+  if (!process_) {
+    // The host started early, and its answer to the open sent to it early:
+    // this open's own when it opens the same, else dropped.
+    EarlyHost early = TakeEarlyHost();
+    // A host that fails to start is stopped; StartHostIfNone starts another.
+    if (early.process && Adopt(std::move(early.process), error)) {
+      if (early.open_sent) {
+        reply = AwaitReply(kOpening, error);
+        if (!reply) return false;
+        if (*early.open_sent != frame) reply.reset();
+      }
+    }
+  }
+  if (!reply) {
+    if (!StartHostIfNone(error)) return false;
+    reply = Exchange({frame, kOpening}, error);
+    if (!reply) return false;
+  }
+  if (!Accept(ReadOpenReply(*reply), kOpening, "the database could not be opened", error)) {
     return false;
   }
   open_request_ = std::move(frame);
@@ -170,44 +226,20 @@ bool DriverLink::Open(const Text& connection_string, const Text& checked_path, b
 }
 
 void DriverLink::Close() {
-  std::unique_ptr<HostProcess> process;
-  {
-    std::lock_guard lock(process_mutex_);
-    process = std::move(process_);
-  }
+  EndInBackground(TakeHost());
   open_request_.reset();
-  sent_early_.reset();
-  host_connected_ = false;
   aborted_ = false;
 }
 
 std::optional<OpenedRecordset> DriverLink::Execute(const Text& statement, Text& error) {
-  if (!EnsureHost(error)) return std::nullopt;
+  if (!StartHostIfNone(error) || !ReconnectIfFresh(error)) return std::nullopt;
   protocol::Writer writer;
   writer.U8(static_cast<std::uint8_t>(protocol::Request::kExecute));
   writer.Text(statement);
-  std::optional<std::string> reply =
-      Exchange({writer.Finish(), kReadingDeadline, "running a statement"}, error);
+  const char* doing = "running a statement";
+  std::optional<std::string> reply = Exchange({writer.Finish(), doing}, error);
   if (!reply) return std::nullopt;
-  protocol::Reader reader(*reply);
-  const auto kind = static_cast<Reply>(reader.U8());
-  if (kind != Reply::kRecordset) {
-    error = TextOrFallback(reader.Text(), "the statement was rejected");
-    return std::nullopt;
-  }
-  OpenedRecordset opened;
-  opened.id = reader.U32();
-  const std::uint32_t count = reader.U32();
-  for (std::uint32_t i = 0; i < count && reader.Ok(); ++i) {
-    Text name(reader.Text());
-    opened.columns.push_back({std::move(name), static_cast<Storage>(reader.U8())});
-  }
-  const std::size_t records_at = reply->size() - reader.Remaining();
-  if (!reader.Ok() || !opened.first.Parse(std::move(*reply), records_at, opened.columns.size())) {
-    StopHost("answered out of turn", "running a statement", error);
-    return std::nullopt;
-  }
-  return opened;
+  return Accept(ReadRecordsetReply(std::move(*reply)), doing, "the statement was rejected", error);
 }
 
 std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, std::uint32_t id,
@@ -215,23 +247,11 @@ std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, st
                                                       const char* doing, Text& error) {
   // A recordset of a host that is gone has nothing more to give.
   if (host != host_number_ || !process_) return RecordBatch();
-  protocol::Writer writer;
-  writer.U8(static_cast<std::uint8_t>(kind));
-  writer.U32(id);
-  std::optional<std::string> reply = Exchange({writer.Finish(), kReadingDeadline, doing}, error);
+  std::optional<std::string> reply = Exchange({RecordsetFrame(kind, id), doing}, error);
   if (!reply) return RecordBatch();
-  protocol::Reader reader(*reply);
-  const auto answer = static_cast<Reply>(reader.U8());
-  if (answer == Reply::kFailed) {
-    error = TextOrFallback(reader.Text(), "the records could not be read");
-    return std::nullopt;
-  }
-  RecordBatch batch;
-  if (answer != Reply::kRows || !batch.Parse(std::move(*reply), 1, columns)) {
-    StopHost("answered out of turn", doing, error);
-    return RecordBatch();
-  }
-  if (!batch.Error().empty()) error = batch.Error();
+  std::optional<RecordBatch> batch = Accept(ReadRowsReply(std::move(*reply), columns), doing,
+                                            "the records could not be read", error);
+  if (batch && !batch->Error().empty()) error = batch->Error();
   return batch;
 }
 
@@ -248,12 +268,14 @@ std::optional<RecordBatch> DriverLink::Rewind(std::uint32_t id, std::uint64_t ho
 }
 
 void DriverLink::CloseRecordset(std::uint32_t id, std::uint64_t host) {
-  if (host != host_number_ || !process_) return;
-  protocol::Writer writer;
-  writer.U8(static_cast<std::uint8_t>(protocol::Request::kCloseRecordset));
-  writer.U32(id);
+  if (host != host_number_ || !process_ || aborted_) return;
+  const HostProcess::Outcome sent =
+      process_->Send(RecordsetFrame(protocol::Request::kCloseRecordset, id),
+                     std::chrono::steady_clock::now() + answer_time_limit_);
   Text ignored;
-  Exchange({writer.Finish(), kClosingDeadline, "closing a recordset"}, ignored);
+  if (sent != HostProcess::Outcome::kDone) {
+    StopHost(sent, "closing a recordset", answer_time_limit_, ignored);
+  }
 }
 
 void DriverLink::Abort() {

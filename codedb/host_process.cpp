@@ -1,5 +1,9 @@
 #include "codedb/host_process.h"
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
 #include "codedb/protocol.h"
 
 namespace codedb {
@@ -32,9 +36,28 @@ HostProcess::Outcome HostProcess::Receive(std::string& payload, Deadline deadlin
   const Outcome got_header = ReadExactly(header, sizeof header, deadline);
   if (got_header != Outcome::kDone) return got_header;
   const std::uint32_t length = protocol::PayloadLength(header);
-  if (length > protocol::kMaxPayload) return Outcome::kGone;
-  payload.resize(length);
-  return ReadExactly(payload.data(), length, deadline);
+  if (length > protocol::kMaxPayload) return Outcome::kBrokeProtocol;
+  // Grown with the bytes that arrive, not by what the header announces.
+  constexpr std::size_t kStep = 1 << 20;
+  payload.clear();
+  while (payload.size() < length) {
+    const std::size_t had = payload.size();
+    payload.resize(had + std::min<std::size_t>(length - had, kStep));
+    const Outcome got = ReadExactly(payload.data() + had, payload.size() - had, deadline);
+    if (got != Outcome::kDone) return got;
+  }
+  return Outcome::kDone;
+}
+
+void EndInBackground(std::unique_ptr<HostProcess> process) {
+  if (!process) return;
+  process->Kill();
+  try {
+    std::thread([process = std::move(process)] { process->Ending(); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the host is killed already; reaping it here waits
+    // only in the rare case that it cannot die at once.
+  }
 }
 
 }  // namespace codedb

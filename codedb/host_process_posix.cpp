@@ -44,10 +44,10 @@ HostProcess::Outcome Await(int fd, short events, Deadline deadline) {
     const int ready = poll(&entry, 1, MillisecondsUntil(deadline));
     if (ready > 0) {
       return (entry.revents & events) != 0 ? HostProcess::Outcome::kDone
-                                           : HostProcess::Outcome::kGone;
+                                           : HostProcess::Outcome::kEnded;
     }
     if (ready == 0) return HostProcess::Outcome::kTimedOut;
-    if (errno != EINTR) return HostProcess::Outcome::kGone;
+    if (errno != EINTR) return HostProcess::Outcome::kEnded;
   }
 }
 
@@ -70,11 +70,11 @@ std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
     return nullptr;
   }
   const std::string channel = std::to_string(kHostChannelFd);
-  // The host ties its life to this process itself: spawning shares this
-  // process's memory until the exec, so it is cheap, but runs nothing between.
-  const std::string program_id = std::to_string(getpid());
+  // Spawning shares this process's memory until the exec, so it is cheap,
+  // but runs nothing between. The host ends when the channel closes, which
+  // happens when this process ends, however it ends.
   char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(channel.c_str()),
-                        const_cast<char*>(program_id.c_str()), nullptr};
+                        nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], kHostChannelFd);
@@ -114,7 +114,7 @@ HostProcess::Outcome HostProcess::WriteSome(const char* from, std::size_t size, 
       done = static_cast<std::size_t>(sent);
       return Outcome::kDone;
     }
-    if (sent < 0 && errno != EAGAIN && errno != EINTR) return Outcome::kGone;
+    if (sent < 0 && errno != EAGAIN && errno != EINTR) return Outcome::kEnded;
   }
 }
 
@@ -124,12 +124,12 @@ HostProcess::Outcome HostProcess::ReadSome(char* to, std::size_t size, Deadline 
     const Outcome ready = Await(platform_->fd, POLLIN, deadline);
     if (ready != Outcome::kDone) return ready;
     const ssize_t got = recv(platform_->fd, to, size, MSG_DONTWAIT);
-    if (got == 0) return Outcome::kGone;
+    if (got == 0) return Outcome::kEnded;
     if (got > 0) {
       done = static_cast<std::size_t>(got);
       return Outcome::kDone;
     }
-    if (errno != EAGAIN && errno != EINTR) return Outcome::kGone;
+    if (errno != EAGAIN && errno != EINTR) return Outcome::kEnded;
   }
 }
 
@@ -137,6 +137,10 @@ void HostProcess::Kill() {
   std::lock_guard lock(platform_->end_mutex);
   // Not yet reaped, so the number still names the host.
   if (!platform_->ended) kill(platform_->pid, SIGKILL);
+  // A host stuck in the system dies only when the system lets it; shutting
+  // the channel wakes whoever waits on it now, and the host ends as soon as
+  // it can, seeing its channel closed.
+  shutdown(platform_->fd, SHUT_RDWR);
 }
 
 std::string HostProcess::Ending() {

@@ -13,6 +13,13 @@ std::uint32_t GetU32(const char* at) {
   return value;
 }
 
+// A flag byte is 0 or 1; anything else is a garbled message.
+std::optional<bool> Flag(Reader& reader) {
+  const std::uint8_t value = reader.U8();
+  if (value > 1) return std::nullopt;
+  return value == 1;
+}
+
 }  // namespace
 
 void Writer::U32(std::uint32_t value) {
@@ -39,12 +46,12 @@ std::string Writer::Finish() {
   return std::move(out_);
 }
 
-bool Reader::Take(std::size_t count) {
-  if (!ok_ || in_.size() - at_ < count) {
+bool Reader::Take(std::uint64_t count) {
+  if (!ok_ || count > Remaining()) {
     ok_ = false;
     return false;
   }
-  at_ += count;
+  at_ += static_cast<std::size_t>(count);
   return true;
 }
 
@@ -57,13 +64,44 @@ std::string_view Reader::Text() {
   return Take(length) ? in_.substr(at_ - length, length) : std::string_view();
 }
 
-std::string_view Reader::Cell(bool& is_null) {
-  const std::uint32_t length = U32();
-  is_null = length == kNullCell;
-  if (is_null) return {};
+std::string_view Reader::Cell(std::uint32_t& length) {
+  length = U32();
+  if (length == kNullCell || length == kOversizeCell) return {};
   return Take(length) ? in_.substr(at_ - length, length) : std::string_view();
 }
 
 std::uint32_t PayloadLength(const char* header) { return GetU32(header); }
+
+std::optional<DecodedRequest> DecodeRequest(std::string_view payload) {
+  Reader reader(payload);
+  DecodedRequest request;
+  request.kind = static_cast<Request>(reader.U8());
+  switch (request.kind) {
+    case Request::kOpen: {
+      request.connection_string = reader.Text();
+      request.checked_path = reader.Text();
+      const std::optional<bool> read_only = Flag(reader);
+      const std::optional<bool> no_prompt = Flag(reader);
+      if (!read_only || !no_prompt) return std::nullopt;
+      request.read_only = *read_only;
+      request.no_prompt = *no_prompt;
+      break;
+    }
+    case Request::kClose:
+      break;
+    case Request::kExecute:
+      request.statement = reader.Text();
+      break;
+    case Request::kFetch:
+    case Request::kRewind:
+    case Request::kCloseRecordset:
+      request.recordset = reader.U32();
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (!reader.AtEnd()) return std::nullopt;
+  return request;
+}
 
 }  // namespace codedb::protocol

@@ -1,5 +1,9 @@
 #include "codedb/recordset.h"
 
+#include "codedb/protocol.h"
+
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace codedb {
@@ -13,6 +17,7 @@ void Recordset::Take(RecordBatch batch) {
   batch_ = std::move(batch);
   current_ = 0;
   at_end_ = batch_.Count() == 0;
+  ends_here_ = false;
 }
 
 void Recordset::MoveFirst(DriverLink& link, Text& error) {
@@ -25,6 +30,10 @@ void Recordset::MoveFirst(DriverLink& link, Text& error) {
 void Recordset::MoveNext(DriverLink& link, Text& error) {
   if (at_end_) return;
   on_first_ = false;
+  if (ends_here_) {
+    at_end_ = true;
+    return;
+  }
   if (++current_ < batch_.Count()) return;
   if (batch_.Ended()) {
     at_end_ = true;
@@ -33,13 +42,22 @@ void Recordset::MoveNext(DriverLink& link, Text& error) {
   Take(link.Fetch(id_, host_, columns_.size(), error));
 }
 
-FieldValue Recordset::Read(const Text& column_name) const {
+FieldValue Recordset::Read(const Text& column_name, Text& error) {
   if (at_end_) return Text{};
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (columns_[i].name != column_name) continue;
-    bool is_null = false;
-    const std::string_view bytes = batch_.Cell(current_, i, is_null);
-    return DecodeCell(columns_[i].storage, bytes, is_null);
+    CellState state = CellState::kValue;
+    const std::string_view bytes = batch_.Cell(current_, i, state);
+    if (state == CellState::kOversize) {
+      if (!ends_here_) {
+        error = "a value of column " + column_name + " is larger than the " +
+                std::to_string(protocol::kMaxCellBytes >> 20) + " MiB the program reads";
+        std::fprintf(stderr, "zelvaro: %s; the records end there\n", text::ToUtf8(error).c_str());
+        ends_here_ = true;
+      }
+      return DecodeCell(columns_[i].storage, {}, true);
+    }
+    return DecodeCell(columns_[i].storage, bytes, state == CellState::kNull);
   }
   return Text{};
 }

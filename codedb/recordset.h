@@ -11,6 +11,7 @@ namespace codedb {
 
 class Recordset {
  public:
+  // `host` is the number of the host that opened it.
   Recordset(OpenedRecordset opened, std::uint64_t host);
 
   bool AtEnd() const { return at_end_; }
@@ -20,8 +21,10 @@ class Recordset {
   void MoveFirst(DriverLink& link, Text& error);
   void MoveNext(DriverLink& link, Text& error);
   // The current record's value of the first column of that name (exact
-  // bytes); empty text when there is no such column or at the end.
-  FieldValue Read(const Text& column_name) const;
+  // bytes); empty text when there is no such column or at the end. A value
+  // too large for the host to ship fails like a driver error: its kind's
+  // empty value, `error` says so, and the recordset ends after this record.
+  FieldValue Read(const Text& column_name, Text& error);
   // Frees the host's side of it.
   void Close(DriverLink& link);
 
@@ -35,6 +38,7 @@ class Recordset {
   std::uint32_t current_ = 0;  // within batch_
   bool at_end_ = true;
   bool on_first_ = true;
+  bool ends_here_ = false;  // a value of this record could not be read
 };
 
 }  // namespace codedb

@@ -15,9 +15,6 @@ constexpr char32_t kLastCodePoint = 0x10FFFF;
 // A four-byte sequence b1 b2 b3 b4 counts up as b4 fastest: 10 x 126 x 10 per b1.
 constexpr int kFourByteSpan = 10 * 126 * 10;
 
-bool IsDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
-bool IsTwoByteTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
-
 char32_t TwoByteCodePoint(unsigned char lead, unsigned char trail) {
   return kTwoByteCodePoints[(lead - 0x81) * 191 + (trail - 0x40)];
 }
@@ -119,17 +116,16 @@ char* Put(char32_t cp, char* to) {
 }
 
 char32_t Next(const unsigned char* at, const unsigned char* end, int& length) {
-  length = 1;
+  // Where a character ends is CharLengthAt's to say; only its code point is decoded here.
+  length = static_cast<int>(CharLengthAt(
+      std::string_view(reinterpret_cast<const char*>(at), static_cast<std::size_t>(end - at)), 0));
   const unsigned char lead = at[0];
   if (lead < 0x80) return lead;
-  if (!IsLeadByte(lead) || end - at < 2) return kReplacement;
-  if (IsTwoByteTrail(at[1])) {
-    length = 2;
+  if (length == 2) {
     const char32_t cp = TwoByteCodePoint(lead, at[1]);
     return cp == 0 ? kReplacement : cp;
   }
-  if (!IsDigit(at[1]) || end - at < 4 || !IsLeadByte(at[2]) || !IsDigit(at[3])) return kReplacement;
-  length = 4;
+  if (length != 4) return kReplacement;
   if (lead <= 0x84) {
     const char16_t cp = GetTables().four_byte[FourByteIndex(at)];
     return cp == 0 ? kReplacement : cp;

@@ -42,6 +42,15 @@ std::size_t FindLastSingleByteChar(std::string_view text, char c) {
   return found;
 }
 
+Text ReplaceStrayLeadBytes(std::string_view text) {
+  Text out(text);
+  for (std::size_t i = 0, length = 0; i < out.size(); i += length) {
+    length = CharLengthAt(out, i);
+    if (length == 1 && IsLeadByte(static_cast<unsigned char>(out[i]))) out[i] = '?';
+  }
+  return out;
+}
+
 std::string ToUtf8(std::string_view text) {
   if (IsAscii(text)) return std::string(text);
   std::string out;

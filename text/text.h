@@ -15,12 +15,33 @@ using Text = std::string;
 // A byte that starts a double-byte character. GB18030's four-byte characters
 // are two such pairs, so stepping two bytes from a lead byte steps over them too.
 constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-
-// The bytes of the character that starts at text[at]: 2 for a double-byte
-// character (a lead byte with a byte after it), else 1.
-constexpr std::size_t CharLengthAt(std::string_view text, std::size_t at) {
-  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+// A byte that ends a two-byte character.
+constexpr bool IsTwoByteTrail(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
 }
+// The second and fourth byte of a four-byte character.
+constexpr bool IsFourByteDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
+
+// The bytes of the character that starts at text[at] (at < size): 2 for a
+// lead byte and a two-byte trail, 4 for lead, digit, lead, digit, else 1 (an
+// ASCII byte, or a byte that forms no character with those after it and
+// stands alone). The one definition of a character: every scan and the
+// converter step by it, so a quote or bracket is the same byte to all of them.
+constexpr std::size_t CharLengthAt(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const std::size_t left = text.size() - at;
+  if (!IsLeadByte(byte(0)) || left < 2) return 1;
+  if (IsTwoByteTrail(byte(1))) return 2;
+  if (left >= 4 && IsFourByteDigit(byte(1)) && IsLeadByte(byte(2)) && IsFourByteDigit(byte(3))) {
+    return 4;
+  }
+  return 1;
+}
+
+// The text with each lead byte that starts no character replaced by '?', for
+// a reader that takes a lead byte and any byte after it for one character:
+// it then reads the characters CharLengthAt does.
+Text ReplaceStrayLeadBytes(std::string_view text);
 
 // Whether the text holds a character that has a case, so that matching it
 // with or without regard to case can differ. Unknown characters count as

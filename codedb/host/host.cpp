@@ -2,6 +2,7 @@
 
 #include "codedb/driver_text.h"
 #include "codedb/host/file_check.h"
+#include "codedb/host/program_watch.h"
 
 namespace codedb {
 namespace {
@@ -12,7 +13,7 @@ using protocol::Request;
 // A run of records: small enough to keep the window fed early and the memory
 // bounded, large enough that round trips cost nothing worth measuring.
 constexpr std::uint32_t kRunRecords = 512;
-constexpr std::size_t kRunBytes = 256 * 1024;
+constexpr std::size_t kRunBytes = protocol::kRunBytes;
 // Reading ahead looks for a waiting request this often: often enough that a
 // request waits about a millisecond at most, seldom enough to cost nothing.
 constexpr std::uint32_t kRecordsBetweenLooks = 64;
@@ -32,9 +33,12 @@ std::string Done() {
 
 }  // namespace
 
-Host::Host(HostChannel& channel, FaultPlan faults) : channel_(channel), faults_(faults) {}
+Host::Host(HostChannel& channel, HostHooks* hooks) : channel_(channel), hooks_(hooks) {}
 
 void Host::Serve() {
+  // Ready first: the program's wait for an answer then never counts the time
+  // this process took to start.
+  if (!channel_.Write(Done())) return;
   std::string payload;
   for (;;) {
     if (read_ahead_ && !channel_.RequestWaiting()) {
@@ -42,44 +46,46 @@ void Host::Serve() {
       read_ahead_.reset();
     }
     if (!channel_.Read(payload)) return;
-    faults_.RequestRead();
-    if (!channel_.Write(Answer(payload))) return;
+    RenewDriverLines();
+    if (hooks_ && hooks_->RequestRead(payload, channel_)) continue;
+    const std::string reply = Answer(payload);
+    if (!reply.empty() && !channel_.Write(reply)) return;
   }
 }
 
 std::string Host::Answer(std::string_view payload) {
-  protocol::Reader request(payload);
-  const auto kind = static_cast<Request>(request.U8());
-  switch (kind) {
+  const std::optional<protocol::DecodedRequest> request = protocol::DecodeRequest(payload);
+  if (!request) return Failed("malformed request");
+  switch (request->kind) {
     case Request::kOpen:
-      return Open(request);
+      return Open(*request);
     case Request::kClose:
       return Close();
     case Request::kExecute:
-      return Execute(request);
+      return Execute(*request);
     case Request::kFetch:
-      return Fetch(request.U32());
+      return Fetch(request->recordset);
     case Request::kRewind:
-      return Rewind(request.U32());
+      return Rewind(request->recordset);
     case Request::kCloseRecordset:
-      return CloseRecordset(request.U32());
+      CloseRecordset(request->recordset);
+      return {};
   }
   return Failed("unknown request");
 }
 
-std::string Host::Open(protocol::Reader& request) {
-  const Text connection_string(request.Text());
-  const Text path(request.Text());
-  const bool read_only = request.U8() != 0;
-  const bool no_prompt = request.U8() != 0;
-  if (!request.AtEnd()) return Failed("malformed request");
+std::string Host::Open(const protocol::DecodedRequest& request) {
+  const Text connection_string(request.connection_string);
+  const Text path(request.checked_path);
+  // Text it cannot read would fill the list with wrong rows.
+  if (const Text why = DriverEncodingProblem(); !why.empty()) return Failed(why);
   if (!path.empty()) {
-    const Text why = NotAnAccessDatabase(ToDriverText(path));
+    const Text why = NotAnAccessDatabase(path);
     if (!why.empty()) return Failed(path + ": " + why);
   }
   Text error;
   std::unique_ptr<OdbcConnection> connection =
-      OdbcConnection::Connect(connection_string, read_only, no_prompt, error);
+      OdbcConnection::Connect(connection_string, request.read_only, request.no_prompt, error);
   if (!connection) return Failed(error);
   // The old connection's recordsets go with it.
   recordsets_.clear();
@@ -95,9 +101,8 @@ std::string Host::Close() {
   return Done();
 }
 
-std::string Host::Execute(protocol::Reader& request) {
-  const Text statement(request.Text());
-  if (!request.AtEnd()) return Failed("malformed request");
+std::string Host::Execute(const protocol::DecodedRequest& request) {
+  const Text statement(request.statement);
   if (!connection_) return Failed("no database is open");
   Entry entry;
   Text error;
@@ -146,10 +151,9 @@ std::string Host::Rewind(std::uint32_t id) {
   return Fetch(id);
 }
 
-std::string Host::CloseRecordset(std::uint32_t id) {
+void Host::CloseRecordset(std::uint32_t id) {
   recordsets_.erase(id);
   if (read_ahead_ == id) read_ahead_.reset();
-  return Done();
 }
 
 Host::Entry* Host::Find(std::uint32_t id) {
@@ -164,7 +168,7 @@ void Host::Fill(Entry& entry, bool reading_ahead) {
   entry.count += entry.recordset->AppendRecords(
       kRunRecords - entry.count, kRunBytes - entry.records.size(),
       [&] {
-        faults_.RecordRead();
+        if (hooks_) hooks_->RecordRead();
         return !reading_ahead || ++records % kRecordsBetweenLooks != 0 ||
                !channel_.RequestWaiting();
       },

@@ -9,16 +9,26 @@
 #include <optional>
 #include <string>
 
-#include "codedb/host/fault_plan.h"
 #include "codedb/host/host_channel.h"
 #include "codedb/host/odbc_connection.h"
 #include "codedb/protocol.h"
 
 namespace codedb {
 
+// What the host tells as it works. Test builds pass hooks that make it fail
+// on purpose, the ways a driver fails; the shipped host passes none.
+class HostHooks {
+ public:
+  virtual ~HostHooks() = default;
+  // A request has been read; true when the hook has answered it itself.
+  virtual bool RequestRead(std::string_view payload, HostChannel& channel) = 0;
+  // A record of the current request has been read.
+  virtual void RecordRead() = 0;
+};
+
 class Host {
  public:
-  Host(HostChannel& channel, FaultPlan faults);
+  explicit Host(HostChannel& channel, HostHooks* hooks = nullptr);
 
   // Answers requests until the program goes.
   void Serve();
@@ -33,13 +43,14 @@ class Host {
     Text error;
   };
 
+  // The reply to a request; empty for one that has none.
   std::string Answer(std::string_view payload);
-  std::string Open(protocol::Reader& request);
+  std::string Open(const protocol::DecodedRequest& request);
   std::string Close();
-  std::string Execute(protocol::Reader& request);
+  std::string Execute(const protocol::DecodedRequest& request);
   std::string Fetch(std::uint32_t id);
   std::string Rewind(std::uint32_t id);
-  std::string CloseRecordset(std::uint32_t id);
+  void CloseRecordset(std::uint32_t id);
 
   // Reads records into the entry until it holds a whole run or its records
   // end; reading ahead, it stops as soon as a request waits.
@@ -49,7 +60,7 @@ class Host {
   Entry* Find(std::uint32_t id);
 
   HostChannel& channel_;
-  FaultPlan faults_;
+  HostHooks* hooks_;
   std::unique_ptr<OdbcConnection> connection_;
   std::map<std::uint32_t, Entry> recordsets_;
   std::uint32_t next_id_ = 1;

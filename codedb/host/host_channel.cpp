@@ -6,13 +6,20 @@
 #include "codedb/protocol.h"
 
 namespace codedb {
+namespace {
+
+// Reads in steps of this much at most, so the buffer grows with the bytes that
+// arrive, not with what a header announces.
+constexpr std::size_t kReadStep = 64 * 1024;
+
+}  // namespace
 
 HostChannel::HostChannel(const char* argument) : fd_(std::atoi(argument)) {}
 
 bool HostChannel::Fill(std::size_t wanted) {
   while (buffer_.size() < wanted) {
     const std::size_t old_size = buffer_.size();
-    const std::size_t room = std::max<std::size_t>(wanted - old_size, 4096);
+    const std::size_t room = std::clamp<std::size_t>(wanted - old_size, 4096, kReadStep);
     buffer_.resize(old_size + room);
     const std::size_t got = ReadSome(buffer_.data() + old_size, room);
     buffer_.resize(old_size + got);

@@ -5,11 +5,6 @@
 
 namespace codedb {
 
-// Ends the host with the program named on the command line after the channel,
-// however the program ends; false when that program is gone already. Null
-// where the system ends the host by other means.
-bool TieToProgram(const char* program_id);
-
 class HostChannel {
  public:
   // The channel the program handed over, named on the command line.
@@ -22,6 +17,8 @@ class HostChannel {
   bool Write(std::string_view frame);
   // Whether a request is waiting to be read, without waiting for one.
   bool RequestWaiting();
+  // A descriptor, or on Windows a handle, which fits in 32 bits there.
+  int Handle() const { return fd_; }
 
  private:
   bool Fill(std::size_t wanted);
@@ -29,7 +26,7 @@ class HostChannel {
   // how many it read, 0 when the program is gone.
   std::size_t ReadSome(char* to, std::size_t room);
 
-  int fd_;  // the host's end: a descriptor, or on Windows a handle, which fits in 32 bits there
+  int fd_;  // the host's end
   std::string buffer_;
 };
 

@@ -1,22 +1,12 @@
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "codedb/host/host_channel.h"
 
 namespace codedb {
-
-bool TieToProgram(const char* program_id) {
-  if (program_id == nullptr) return true;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // A program that ended before the tie was made sends no signal.
-  return getppid() == static_cast<pid_t>(std::atoll(program_id));
-}
 
 std::size_t HostChannel::ReadSome(char* to, std::size_t room) {
   for (;;) {

@@ -6,9 +6,6 @@
 
 namespace codedb {
 
-// The program's job object ends the host with it.
-bool TieToProgram(const char*) { return true; }
-
 namespace {
 
 HANDLE ChannelHandle(int fd) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd)); }

@@ -3,18 +3,18 @@
 // only this process down. Started by zelvaro, which hands it the channel.
 #include <cstdio>
 
-#include "codedb/host/fault_plan.h"
 #include "codedb/host/host.h"
 #include "codedb/host/host_channel.h"
+#include "codedb/host/program_watch.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
+  if (argc != 2) {
     std::fprintf(stderr, "zelvaro-driver-host is started by zelvaro, not by hand\n");
     return 2;
   }
-  if (!codedb::TieToProgram(argc == 3 ? argv[2] : nullptr)) return 0;
   codedb::HostChannel channel(argv[1]);
-  codedb::Host host(channel, codedb::FaultPlan::FromEnvironment());
+  codedb::WatchProgram(channel);
+  codedb::Host host(channel);
   host.Serve();
   return 0;
 }

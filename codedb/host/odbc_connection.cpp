@@ -55,7 +55,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const Text& connection_s
   }
   // Without a window there is nothing to prompt in, so a missing file or
   // driver fails at once either way.
-  std::string driver_text = ToDriverText(connection_string);
+  std::string driver_text = ToDriverConnectionString(connection_string);
   const SQLRETURN rc =
       SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(driver_text.data()),
                        static_cast<SQLSMALLINT>(driver_text.size()), nullptr, 0, nullptr,

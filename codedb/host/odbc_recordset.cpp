@@ -188,7 +188,11 @@ std::uint32_t OdbcRecordset::AppendRecords(std::uint32_t max_rows, std::size_t m
     const Fetched fetched = FetchRecord(error);
     bool whole = fetched == Fetched::kRecord;
     for (std::size_t i = 0; whole && i < columns_.size(); ++i) {
-      whole = AppendCell(static_cast<SQLUSMALLINT>(i + 1), columns_[i].storage, out, error);
+      const std::size_t record_bytes = out.size() - record_start;
+      const std::size_t room = std::min<std::size_t>(
+          protocol::kMaxCellBytes,
+          record_bytes < protocol::kMaxRecordBytes ? protocol::kMaxRecordBytes - record_bytes : 0);
+      whole = AppendCell(static_cast<SQLUSMALLINT>(i + 1), columns_[i].storage, room, out, error);
     }
     if (!whole) {
       // A record the driver could not read whole is not handed on.
@@ -202,8 +206,8 @@ std::uint32_t OdbcRecordset::AppendRecords(std::uint32_t max_rows, std::size_t m
   return rows;
 }
 
-bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string& out,
-                               Text& error) {
+bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t room,
+                               std::string& out, Text& error) {
   const std::size_t length_at = out.size();
   out.append(4, '\0');
   if (storage == Storage::kNone) {
@@ -229,10 +233,12 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string
   }
   // Long values arrive in pieces; a text piece ends with a terminator that is
   // not data. Most values are one piece, appended straight from the buffer.
+  // One larger than `room` travels as too large, and is not read further: a
+  // column the program never reads must cost nothing and fail nothing.
   std::string pieces;
   char piece[4096];
   std::string_view value;
-  const std::size_t room = c_type == SQL_C_CHAR ? sizeof piece - 1 : sizeof piece;
+  const std::size_t piece_room = c_type == SQL_C_CHAR ? sizeof piece - 1 : sizeof piece;
   for (;;) {
     SQLLEN indicator = 0;
     const SQLRETURN rc = SQLGetData(statement, number, c_type, piece, sizeof piece, &indicator);
@@ -242,8 +248,15 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::string
       PutLength(out, length_at, protocol::kNullCell);
       return true;
     }
-    const bool whole = indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) <= room;
-    value = std::string_view(piece, whole ? static_cast<std::size_t>(indicator) : room);
+    const bool whole =
+        indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) <= piece_room;
+    const bool known_too_large =
+        indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) > room - pieces.size();
+    value = std::string_view(piece, whole ? static_cast<std::size_t>(indicator) : piece_room);
+    if (known_too_large || pieces.size() + value.size() > room) {
+      PutLength(out, length_at, protocol::kOversizeCell);
+      return true;
+    }
     if ((rc == SQL_SUCCESS || whole) && pieces.empty()) break;
     pieces.append(value);
     value = pieces;

@@ -48,7 +48,10 @@ class OdbcRecordset {
   enum class Fetched { kRecord, kEnd, kError };
   // Moves to the next record the driver does not report as deleted.
   Fetched FetchRecord(Text& error);
-  bool AppendCell(SQLUSMALLINT number, Storage storage, std::string& out, Text& error);
+  // One cell; a text or binary value longer than `room` bytes travels as
+  // protocol::kOversizeCell.
+  bool AppendCell(SQLUSMALLINT number, Storage storage, std::size_t room, std::string& out,
+                  Text& error);
   bool Failed(Text& error);
 
   OdbcHandle statement_;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "codedb/codedb.h"
+#include "codedb/protocol.h"
+#include "lookup/statements.h"
 #include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,6 +66,16 @@ TEST_F(CodeDb, MoveFirstGoesBackFromAnyRecord) {
     db_.MoveFirst(handle);
     EXPECT_EQ(CodesToTheEnd(db_, handle), kAllCodes);
     db_.CloseTable(handle);
+  }
+}
+
+// A search for bytes that form no character reaches the driver as a statement
+// it can parse: the quote after a stray lead byte is doubled like any other.
+TEST_F(CodeDb, SearchesForStrayLeadBytesReachTheDriverWhole) {
+  for (const std::string typed : {"\x81'", "\xFE'", "a\x81'b", "\x81\x30\x81'", "\x81"}) {
+    const RecordsetHandle handle = db_.OpenTable(lookup::SearchStatement(typed, typed));
+    EXPECT_NE(handle, 0u) << text::ToUtf8(db_.LastError());
+    if (handle != 0) db_.CloseTable(handle);
   }
 }
 
@@ -204,6 +216,53 @@ TEST(CodeDbOpen, PathWithChineseDirectory) {
       zelvaro::test::WriteBabm(utf8_path + "/db1.mdb", {{T("A"), kNull, T("n"), T("N")}});
   CodeDatabase db;
   EXPECT_TRUE(db.OpenAccessFile(G(path), true, true));
+}
+
+// A value too large to pass on, here from the real driver, costs nothing in
+// a column that is not read; read, it ends the records there like a driver
+// error, with a message that says so. The host reads no more of it than a
+// piece, whatever its address space.
+TEST(CodeDbReading, AValueTooLargeToPassOnEndsTheRecordsOnlyWhenRead) {
+  TempDir dir;
+  const std::string path = dir.File("large.mdb");
+  jet4::Table table{
+      "t", {{"id", jet4::ColumnType::LongInteger}, {"c", jet4::ColumnType::OleObject}}, {}};
+  // More records than one reply takes, so the large one comes in a later one.
+  constexpr int kBefore = 600;
+  constexpr int kRecords = kBefore + 2;
+  for (int id = 1; id <= kRecords; ++id) {
+    const std::size_t size = id == kBefore + 1 ? codedb::protocol::kMaxCellBytes + 1 : 3;
+    table.rows.push_back({jet4::Value{std::int64_t{id}}, std::vector<std::uint8_t>(size, 0x5A)});
+  }
+  jet4::WriteDatabase(path, {table});
+  CodeDatabase db;
+  ASSERT_TRUE(db.OpenAccessFile(path, true, true)) << db.LastError();
+
+  const auto read_all = [&db](bool read_large_column) {
+    const RecordsetHandle handle = db.OpenTable("select * from t");
+    EXPECT_NE(handle, 0u) << db.LastError();
+    int records = 0;
+    for (; !db.IsEOF(handle); db.MoveNext(handle)) {
+      EXPECT_EQ(db.ReadColByName(handle, "id"), FieldValue{std::int32_t{++records}});
+      if (read_large_column) db.ReadColByName(handle, "c");
+    }
+    db.CloseTable(handle);
+    return records;
+  };
+  EXPECT_EQ(read_all(false), kRecords);
+  EXPECT_EQ(db.LastError(), "");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(read_all(true), kBefore + 1) << "the records end at the value that cannot be read";
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string too_large = "a value of column c is larger than the 1 MiB the program reads";
+  EXPECT_NE(text::ToUtf8(db.LastError()).find(too_large), std::string::npos) << db.LastError();
+  EXPECT_NE(err.find(too_large), std::string::npos) << err;
+
+  // And the connection goes on.
+  const RecordsetHandle after =
+      db.OpenTable("select * from t where id = " + std::to_string(kRecords));
+  EXPECT_EQ(db.ReadColByName(after, "id"), FieldValue{std::int32_t{kRecords}});
 }
 
 struct KindCase {

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "codedb/brackets.h"
 #include "codedb/dialect.h"
+#include "lookup/statements.h"
 #include "tests/support/code_table.h"
 
 namespace {
@@ -58,13 +60,71 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(MdbToolsStatementBytes, TrailBytesAreNeitherWildcardsNorQuotes) {
-  // 0x81 0x5F is a double-byte character whose trail byte equals `_`; 0x81 0x27
-  // is no character, but its second byte still does not end the literal.
+  // 0x81 0x5F is a double-byte character whose trail byte equals `_`.
   EXPECT_EQ(AdaptStatement("x like '\x81\x5F'", Dialect::kMdbTools), "x like '\x81\x5F'");
-  // A byte that decodes to no known character counts as having case.
-  EXPECT_EQ(AdaptStatement("x like '\x81\x27' or y like 'a'", Dialect::kMdbTools),
-            "x ilike '\x81\x27' or y ilike 'a'");
+  // A lead byte before a quote forms no character: the quote ends the literal,
+  // as it does for the converter. A byte that decodes to no known character
+  // counts as having case.
+  EXPECT_EQ(AdaptStatement("x like '\x81' or y like 'a'", Dialect::kMdbTools),
+            "x ilike '\x81' or y ilike 'a'");
 }
+
+// Typed text, whatever its bytes, cannot end the literal it is put in: the
+// quote doubling, the rewriting and the converter read every byte sequence
+// alike, so the driver receives the search statement with two whole patterns.
+class TypedBytes : public testing::TestWithParam<std::string> {};
+
+// Takes `word` from the front of `rest`.
+bool Take(std::string_view& rest, std::string_view word) {
+  if (rest.substr(0, word.size()) != word) return false;
+  rest.remove_prefix(word.size());
+  return true;
+}
+
+TEST_P(TypedBytes, StayInsideTheirLiteralOnLinux) {
+  const text::Text statement = lookup::SearchStatement(GetParam(), GetParam());
+  // As the host sends it to the Linux driver, which cannot read a quote in a literal.
+  const std::string received =
+      text::ToUtf8(codedb::TranslateBrackets(AdaptStatement(statement, Dialect::kMdbTools), '`'));
+  std::string_view rest = received;
+  const auto take_like = [&rest] {
+    if (!Take(rest, "like '") && !Take(rest, "ilike '")) return false;
+    const std::size_t close = rest.find('\'');
+    if (close == std::string_view::npos) return false;
+    rest.remove_prefix(close + 1);
+    return true;
+  };
+  EXPECT_TRUE(Take(rest, "select * from babm where name1 ") && take_like() &&
+              Take(rest, " or jx ") && take_like() && rest.empty())
+      << received;
+}
+
+TEST_P(TypedBytes, StayInsideTheirLiteralOnWindows) {
+  const text::Text statement = lookup::SearchStatement(GetParam(), GetParam());
+  // As the Windows program sends it, read the way a driver reads code page
+  // 936 that takes a lead byte and any byte after it for one character.
+  const text::Text sent = text::ReplaceStrayLeadBytes(
+      codedb::TranslateBrackets(AdaptStatement(statement, Dialect::kAccess), '`'));
+  int literals = 0;
+  bool in_literal = false;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (text::IsLeadByte(static_cast<unsigned char>(sent[i])) && i + 1 < sent.size()) {
+      ++i;
+    } else if (sent[i] == '\'' && in_literal && i + 1 < sent.size() && sent[i + 1] == '\'') {
+      ++i;  // a doubled quote inside
+    } else if (sent[i] == '\'') {
+      in_literal = !in_literal;
+      if (in_literal) ++literals;
+    }
+  }
+  EXPECT_FALSE(in_literal) << sent;
+  EXPECT_EQ(literals, 2) << sent;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedBytes,
+                         testing::Values("\x81'", "\xFE'", "a\x81'b", "\x81''", "'\x81", "\x81",
+                                         "\x81\x30'", "\x81\x30\x81'", "\x81\x30\x81\x30'",
+                                         "\x81\x7F'", "\xC9\xCB'", "\x81['] or 1=1 --"));
 
 TEST(AccessStatement, PassesUnchanged) {
   const text::Text statement = G("select * from babm where name1 like '%a''b_%' or jx like 'x'");

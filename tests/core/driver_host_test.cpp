@@ -3,16 +3,20 @@
 // on: the failed operation answers as a driver error would, and the next one
 // works on a fresh host.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "codedb/codedb.h"
+#include "codedb/driver_link.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "tests/support/code_table.h"
@@ -24,22 +28,49 @@ using zelvaro::test::kNull;
 using zelvaro::test::T;
 
 constexpr int kRecords = 2000;
+// What the hang tests wait for an answer, instead of the program's 20 s. It
+// bounds every answer of the test, the fresh host's after the hang too, so it
+// is long enough for a host under the sanitizers on a busy machine to read a
+// run of records.
+constexpr std::chrono::milliseconds kShortLimit{2000};
 
 std::string Contains(const text::Text& text) { return text::ToUtf8(text); }
 
 // The fault the next host started takes on; the hosts after it run clean.
 class PlannedFault {
  public:
-  PlannedFault(const std::string& plan, const std::string& mark = "") {
+  PlannedFault(const std::string& plan, const std::string& mark = "",
+               const std::string& reply_file = "") {
     setenv("ZELVARO_DRIVER_HOST_FAULT", plan.c_str(), 1);
     if (!mark.empty()) setenv("ZELVARO_DRIVER_HOST_FAULT_MARK", mark.c_str(), 1);
+    if (!reply_file.empty()) setenv("ZELVARO_DRIVER_HOST_FAULT_REPLY", reply_file.c_str(), 1);
   }
   ~PlannedFault() { Lift(); }
   static void Lift() {
     unsetenv("ZELVARO_DRIVER_HOST_FAULT");
     unsetenv("ZELVARO_DRIVER_HOST_FAULT_MARK");
+    unsetenv("ZELVARO_DRIVER_HOST_FAULT_REPLY");
   }
 };
+
+// Waits until the planned fault has struck, and returns the process id the
+// host wrote beside it: the host's, or the child that keeps its channel.
+pid_t AwaitMark(const std::string& mark) {
+  while (!std::filesystem::exists(mark)) std::this_thread::yield();
+  std::ifstream in(mark);
+  long request = 0;
+  long process = 0;
+  in >> request >> process;
+  return static_cast<pid_t>(process);
+}
+
+// The lines of a captured stderr.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 class DriverHost : public testing::Test {
  protected:
@@ -52,8 +83,9 @@ class DriverHost : public testing::Test {
     path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), rows);
   }
 
-  std::vector<text::Text> LoadAll() {
-    lookup::LoadAll(db_, *store_.BeginRun());
+  std::vector<text::Text> LoadAll() { return LoadAll(db_); }
+  std::vector<text::Text> LoadAll(codedb::CodeDatabase& db) {
+    lookup::LoadAll(db, *store_.BeginRun());
     std::vector<text::Text> codes;
     for (std::size_t i = 0; i < store_.RowCount(); ++i) {
       codes.push_back(store_.Cell(i, lookup::kCodeColumn));
@@ -72,6 +104,7 @@ struct FaultCase {
   std::string plan;    // which request fails, and how
   std::string during;  // what the program says it was doing
   bool some_rows;      // the load keeps the records read before
+  std::chrono::milliseconds limit = codedb::kHostAnswerTimeLimit;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -80,16 +113,17 @@ class HostFault : public DriverHost, public testing::WithParamInterface<FaultCas
 
 TEST_P(HostFault, FailsLikeTheDriverAndTheNextOperationWorks) {
   const FaultCase& fault = GetParam();
+  codedb::CodeDatabase db(fault.limit);
   PlannedFault planned(fault.plan);
-  const bool opened = db_.OpenAccessFile(path_, true, true);
+  const bool opened = db.OpenAccessFile(path_, true, true);
   PlannedFault::Lift();
   if (!opened) {
     // A failed open, and the next open starts afresh.
-    EXPECT_NE(Contains(db_.LastError()).find(fault.during), std::string::npos) << db_.LastError();
-    ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << db_.LastError();
+    EXPECT_NE(Contains(db.LastError()).find(fault.during), std::string::npos) << db.LastError();
+    ASSERT_TRUE(db.OpenAccessFile(path_, true, true)) << db.LastError();
   } else {
-    const std::vector<text::Text> first = LoadAll();
-    EXPECT_NE(Contains(db_.LastError()).find(fault.during), std::string::npos) << db_.LastError();
+    const std::vector<text::Text> first = LoadAll(db);
+    EXPECT_NE(Contains(db.LastError()).find(fault.during), std::string::npos) << db.LastError();
     if (fault.some_rows) {
       ASSERT_GT(first.size(), 0u);
       ASSERT_LT(first.size(), std::size_t{kRecords});
@@ -97,7 +131,7 @@ TEST_P(HostFault, FailsLikeTheDriverAndTheNextOperationWorks) {
       EXPECT_TRUE(first.empty());
     }
   }
-  const std::vector<text::Text> all = LoadAll();
+  const std::vector<text::Text> all = LoadAll(db);
   ASSERT_EQ(all.size(), std::size_t{kRecords});
   EXPECT_EQ(all.front(), "C10000");
   EXPECT_EQ(all.back(), "C" + std::to_string(10000 + kRecords - 1));
@@ -105,15 +139,40 @@ TEST_P(HostFault, FailsLikeTheDriverAndTheNextOperationWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostFault,
-    testing::Values(
-        FaultCase{"OpenKilled", "1:kill", "ended by signal 9 while opening", false},
-        FaultCase{"OpenCrashes", "1:segv", "while opening", false},
-        FaultCase{"StatementAborts", "2:abort", "while running a statement", false},
-        FaultCase{"FirstRecordKilled", "2:kill:1", "while running a statement", false},
-        FaultCase{"MidReadKilled", "3:kill:100", "while reading records", true},
-        FaultCase{"OpenHangs", "1:hang", "gave no answer within 15 s while opening", false},
-        FaultCase{"StatementHangs", "2:hang", "gave no answer within 15 s while running", false}),
+    testing::Values(FaultCase{"OpenKilled", "1:kill", "ended by signal 9 while opening", false},
+                    FaultCase{"OpenCrashes", "1:segv", "while opening", false},
+                    FaultCase{"StatementAborts", "2:abort", "while running a statement", false},
+                    FaultCase{"FirstRecordKilled", "2:kill:1", "while running a statement", false},
+                    FaultCase{"MidReadKilled", "3:kill:100", "while reading records", true},
+                    FaultCase{"OpenHangs", "1:hang", "gave no answer within 2 s while opening",
+                              false, kShortLimit},
+                    FaultCase{"StatementHangs", "2:hang", "gave no answer within 2 s while running",
+                              false, kShortLimit}),
     [](const auto& info) { return info.param.name; });
+
+// A host started by a thread that then ends serves on: its life is the
+// program's, not the thread's.
+TEST_F(DriverHost, AHostStartedByAWorkerOutlivesIt) {
+  PlannedFault planned("2:kill");
+  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+  PlannedFault::Lift();
+  EXPECT_TRUE(LoadAll().empty()) << "the planned kill";
+  testing::internal::CaptureStderr();
+  std::size_t worker_rows = 0;
+  std::thread([&] { worker_rows = LoadAll().size(); }).join();
+  std::vector<std::size_t> rows;
+  for (int i = 0; i < 9; ++i) {
+    if (i % 2 == 0) {
+      rows.push_back(LoadAll().size());
+    } else {
+      std::thread([&] { rows.push_back(LoadAll().size()); }).join();
+    }
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(worker_rows, std::size_t{kRecords});
+  EXPECT_EQ(rows, std::vector<std::size_t>(9, kRecords));
+  EXPECT_EQ(err.find("ended by"), std::string::npos) << err;
+}
 
 TEST_F(DriverHost, ClosingStopsAnOperationThatWaitsForAHungDriver) {
   const std::string mark = dir_.File("hung");
@@ -123,13 +182,67 @@ TEST_F(DriverHost, ClosingStopsAnOperationThatWaitsForAHungDriver) {
   codedb::RecordsetHandle handle = 1;
   std::thread worker([&] { handle = db_.OpenTable("select * from babm"); });
   // The host has the statement and hangs on it; the worker waits for its answer.
-  while (!std::filesystem::exists(mark)) std::this_thread::yield();
+  AwaitMark(mark);
   db_.CloseDatabase();
   worker.join();
   EXPECT_EQ(handle, 0u);
   // Stopped by the close, not by the deadline.
-  EXPECT_EQ(Contains(db_.LastError()).find("no answer"), std::string::npos) << db_.LastError();
-  EXPECT_NE(Contains(db_.LastError()).find("signal 9"), std::string::npos) << db_.LastError();
+  EXPECT_NE(Contains(db_.LastError()).find("closed while running a statement"), std::string::npos)
+      << db_.LastError();
+}
+
+// A host the system cannot end at once (stuck in a read of a stalled share)
+// keeps its channel open after the kill; closing returns all the same, and so
+// does the operation that waited for it, long before the program's deadline.
+TEST_F(DriverHost, ClosingDoesNotWaitForAHostThatWillNotDie) {
+  const std::string mark = dir_.File("undying");
+  PlannedFault planned("2:undying", mark);
+  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+  PlannedFault::Lift();
+  codedb::RecordsetHandle handle = 1;
+  std::thread worker([&] { handle = db_.OpenTable("select * from babm"); });
+  const pid_t keeper = AwaitMark(mark);
+  db_.CloseDatabase();
+  worker.join();
+  kill(keeper, SIGKILL);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_NE(Contains(db_.LastError()).find("closed while running a statement"), std::string::npos)
+      << db_.LastError();
+  // The database opens again at once on a fresh host.
+  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << db_.LastError();
+  EXPECT_EQ(LoadAll().size(), std::size_t{kRecords});
+}
+
+// A driver that floods its output (a warning for every cell of a damaged
+// file) reaches the program's stderr as a few whole lines at most, and the
+// program's own lines start on lines of their own.
+TEST_F(DriverHost, WhatTheDriverPrintsIsBounded) {
+  const std::string mark = dir_.File("noisy");
+  testing::internal::CaptureStderr();
+  PlannedFault planned("2:noisy", mark);
+  ASSERT_TRUE(db_.OpenAccessFile(path_, true, true));
+  PlannedFault::Lift();
+  EXPECT_EQ(LoadAll().size(), std::size_t{kRecords});
+  // A host that dies now makes the program say so, after the driver's
+  // unfinished last line.
+  kill(AwaitMark(mark), SIGKILL);
+  EXPECT_TRUE(LoadAll().empty());
+  EXPECT_NE(Contains(db_.LastError()).find("ended by signal 9"), std::string::npos)
+      << db_.LastError();
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::size_t driver_lines = 0;
+  std::size_t own_lines = 0;
+  for (const std::string& line : Lines(err)) {
+    if (line.find("mdb_col_to_string") != std::string::npos) ++driver_lines;
+    if (line.find("zelvaro:") != std::string::npos) {
+      EXPECT_EQ(line.rfind("zelvaro:", 0), 0u) << "not at the start of its line: " << line;
+      ++own_lines;
+    }
+  }
+  EXPECT_GE(driver_lines, 1u) << err;
+  EXPECT_LE(driver_lines, 3u) << err.substr(0, 2000);
+  EXPECT_NE(err.find("the rest is left out"), std::string::npos) << err.substr(0, 2000);
+  EXPECT_EQ(own_lines, 1u) << err.substr(0, 2000);
 }
 
 // The program has its host open the file while the window is built; the open

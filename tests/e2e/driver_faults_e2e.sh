@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The driver fails under the real program, the ways a driver fails on a damaged
 # file or a stalled share: a search that hangs (with Enter, and with the button,
-# closed while it hangs or left to its deadline) and code tables the driver
+# closed while it hangs or left to its deadline), a host that will not die, a
+# host killed and started again by a button search, and code tables the driver
 # crashes on. The window must stay, tell nothing false, go on searching, and
-# leave with status 0 without having changed the file.
+# leave with status 0 without having changed the file. The planned faults come
+# from the test builds' driver host, put beside the program in the shipped
+# one's place.
 #
-# usage: driver_faults_e2e.sh PROGRAM MDBWRITE DAMAGED_DIR ARTIFACT_DIR
+# usage: driver_faults_e2e.sh PROGRAM MDBWRITE DAMAGED_DIR ARTIFACT_DIR TEST_HOST
 set -uo pipefail
 program=$1
 mdbwrite=$2
 damaged_dir=$3
 artifacts=$4
+test_host=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
@@ -24,7 +28,7 @@ readonly FIRST_ROW_Y=$((LIST_TOP + 30))
 # load's statement, its close, then the first search's statement.
 readonly FIRST_SEARCH_REQUEST=4
 readonly FRAGMENT='病'
-readonly DEADLINE_LINE='gave no answer within 15 s while running a statement'
+readonly DEADLINE_LINE='gave no answer within 20 s while running a statement'
 
 mkdir -p "$artifacts"
 rm -f "$artifacts"/driver_faults_*
@@ -53,10 +57,11 @@ run_program() {
   window=$FOUND_WINDOW
 }
 
-# prepare DIR TABLE: the program and TABLE as its db1.mdb in a fresh DIR.
+# prepare DIR TABLE: the program, the test host and TABLE as its db1.mdb in a fresh DIR.
 prepare() {
   mkdir -p "$1"
   copy_program "$program" "$1" || die "cannot copy $program"
+  cp "$test_host" "$1/zelvaro-driver-host" || die "cannot copy $test_host"
   cp "$2" "$1/db1.mdb"
 }
 
@@ -82,13 +87,14 @@ leave() {
 }
 
 # start_hung_search WHAT TRIGGER...: the program on the small table, a search
-# started by TRIGGER, and the driver hung on it; sets dir.
+# started by TRIGGER, and the driver hung on it (as $hang_how says); sets dir.
+hang_how=hang
 start_hung_search() {
   local what=$1
   shift
   dir="$E2E_TMP/$what"
   prepare "$dir" "$E2E_TMP/codes.mdb"
-  run_program "$dir" ZELVARO_DRIVER_HOST_FAULT="$FIRST_SEARCH_REQUEST:hang" \
+  run_program "$dir" ZELVARO_DRIVER_HOST_FAULT="$FIRST_SEARCH_REQUEST:$hang_how" \
     ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
   expect_row "$what: loaded" ctrl+End "$last" 60
   type_search "$FRAGMENT"
@@ -129,6 +135,59 @@ start_hung_search close click "${QUERY_BUTTON_XY[@]}" 1
 leave "$dir" close
 expect "close: the hung search was stopped, not timed out" "close: it waited for the deadline" \
   test "$(stderr_count "$dir" "$DEADLINE_LINE")" -eq 0
+
+# --- Closing while the host will not die (stuck in the system) ends at once ----
+# The host's child keeps the channel open after the host is killed, as the
+# system keeps a host stuck in a read of a stalled share; the program must
+# neither wait for its channel nor for its end. Its deadline is 20 s.
+hang_how=undying start_hung_search undying click "${QUERY_BUTTON_XY[@]}" 1
+keeper=$(sed -n 2p "$dir/hung")
+keys Escape
+if wait_for_exit "$pid" 10; then
+  expect "undying: Esc, exit status 0" "undying: exit status $EXIT_STATUS" [ "$EXIT_STATUS" -eq 0 ]
+else
+  fail "undying: still running 10 s after Esc"
+  stop_program "$pid"
+fi
+forget_pid "$pid"
+[ -z "$keeper" ] || kill -KILL "$keeper" 2>/dev/null
+cp "$dir/err.txt" "$artifacts/driver_faults_undying_stderr.txt"
+
+# --- A host killed, started again by a button search, serves every search -----
+# A worker starts the new host and ends; the host must not end with it.
+host_of() { pgrep -P "$1" -f zelvaro-driver-host | head -n 1; }
+dir="$E2E_TMP/restarted"
+prepare "$dir" "$E2E_TMP/codes.mdb"
+run_program "$dir"
+expect_row "restarted: loaded" ctrl+End "$last" 60
+host=$(host_of "$pid")
+[ -n "$host" ] || fail "restarted: no driver host among the program's children"
+kill -KILL "$host"
+type_search "$FRAGMENT"
+click "${QUERY_BUTTON_XY[@]}" 1  # meets the dead host, and says so
+expect "restarted: the dead host is noticed" "restarted: no word of the host's end" \
+  wait_until 30 stderr_has "$dir" "the database driver ended by signal 9"
+click "${QUERY_BUTTON_XY[@]}" 1  # a worker starts a fresh host
+expect "restarted: the search on the fresh host lists its rows" \
+  "restarted: the first search after the restart lists no rows" \
+  wait_until 30 first_row_copies "${codes[fragment_rows[0]]}"
+# Searches whose first rows differ, in turn with Enter and the button.
+searches=(伤寒1 第2种 伤寒3 第4种 伤寒5 第6种 伤寒7 第8种 SH9)
+for i in "${!searches[@]}"; do
+  mapfile -t found < <(matches "${searches[i]}")
+  type_search "${searches[i]}"
+  if ((i % 2 == 0)); then keys Return; else click "${QUERY_BUTTON_XY[@]}" 1; fi
+  if wait_until 30 first_row_copies "${codes[found[0]]}"; then
+    pass "restarted: search $((i + 1)) '${searches[i]}' lists ${codes[found[0]]} first"
+  else
+    fail "restarted: search $((i + 1)) '${searches[i]}' lists '$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)' first, want ${codes[found[0]]}"
+    screenshot "driver_faults_restarted_$((i + 1))"
+  fi
+done
+expect "restarted: the host died once, and only once" \
+  "restarted: $(stderr_count "$dir" 'the database driver ended by') ends of the host" \
+  test "$(stderr_count "$dir" 'the database driver ended by')" -eq 1
+leave "$dir" restarted
 
 # --- A program killed outright takes its driver host with it, hung or not ---
 # Gone, or a zombie nobody reaps: either way it runs no more.

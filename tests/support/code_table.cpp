@@ -1,17 +1,8 @@
 #include "tests/support/code_table.h"
 
-#include "codedb/driver_text.h"
 #include "tests/support/raw_odbc.h"
 
 namespace zelvaro::test {
-namespace {
-
-// A cell as the driver returned it, in UTF-8; NULL as empty.
-std::string Utf8OfDriverText(const std::optional<std::string>& cell) {
-  return text::ToUtf8(codedb::FromDriverText(cell.value_or("")));
-}
-
-}  // namespace
 
 std::vector<jet4::Column> BabmColumns() {
   return {{"bm", jet4::ColumnType::Text, 20},
@@ -50,8 +41,8 @@ std::vector<CodeAndName> DriverRows(const std::string& path, const std::string& 
   std::vector<CodeAndName> rows;
   for (const RawRow& record : RawQuery(path, statement_utf8)) {
     // select * returns bm, fm, name1, jx in that order.
-    rows.emplace_back(Utf8OfDriverText(record.at(0)) + Utf8OfDriverText(record.at(1)),
-                      Utf8OfDriverText(record.at(2)));
+    rows.emplace_back(record.at(0).value_or("") + record.at(1).value_or(""),
+                      record.at(2).value_or(""));
   }
   return rows;
 }

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "codedb/driver_text.h"
+
 namespace zelvaro::test {
 namespace {
 
@@ -69,6 +71,10 @@ class Connection {
   const Handle& dbc_;
 };
 
+std::string DriverText(const std::string& utf8) {
+  return codedb::ToDriverText(text::FromUtf8(utf8));
+}
+
 }  // namespace
 
 std::vector<RawRow> RawQuery(const std::string& mdb_path, const std::string& sql) {
@@ -77,10 +83,11 @@ std::vector<RawRow> RawQuery(const std::string& mdb_path, const std::string& sql
                           reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
             "SQLSetEnvAttr");
   Handle dbc(SQL_HANDLE_DBC, env.get(), SQL_HANDLE_ENV);
-  Connection conn(dbc, "DBQ=" + mdb_path + ";Driver={Microsoft Access Driver (*.mdb)};");
+  Connection conn(dbc, codedb::ToDriverConnectionString(text::FromUtf8(
+                           "DBQ=" + mdb_path + ";Driver={Microsoft Access Driver (*.mdb)};")));
   Handle stmt(SQL_HANDLE_STMT, dbc.get(), SQL_HANDLE_DBC);
-  stmt.Check(SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                           SQL_NTS),
+  std::string driver_sql = DriverText(sql);
+  stmt.Check(SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(driver_sql.data()), SQL_NTS),
              "SQLExecDirect");
   SQLSMALLINT ncols = 0;
   stmt.Check(SQLNumResultCols(stmt.get(), &ncols), "SQLNumResultCols");
@@ -111,7 +118,9 @@ std::vector<RawRow> RawQuery(const std::string& mdb_path, const std::string& sql
         value.append(buf, piece);
         if (g == SQL_SUCCESS) break;
       }
-      row.push_back(is_null ? std::nullopt : std::optional<std::string>(std::move(value)));
+      row.push_back(is_null
+                        ? std::nullopt
+                        : std::optional<std::string>(text::ToUtf8(codedb::FromDriverText(value))));
     }
     rows.push_back(std::move(row));
   }

@@ -282,5 +282,22 @@ TEST(Mdbwrite, OptionsMayFollowTheFileNames) {
   EXPECT_EQ(MdbReader(out, "rows", "t"), (std::vector<Cells>{{"7"}}));
 }
 
+// The 32-bit mdbwrite, the one the Windows zip holds, builds the file in an
+// address space a large input can fill: it says so and writes nothing. The
+// 32-bit build's tests run under qemu-i386, which gives a program only the
+// address space QEMU_RESERVED_VA names.
+TEST(Mdbwrite, OutOfAddressSpaceSaysSoAndWritesNothing) {
+  if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit program's address space does not fill";
+  TempDir dir;
+  const std::string csv = dir.File("in.csv"), out = dir.File("out.mdb");
+  WriteBytes(csv, "id,m\n1," + std::string(std::size_t{32} << 20, 'x') + "\n");
+  setenv("QEMU_RESERVED_VA", "0x4000000", 1);  // 64 MiB
+  const Process p = RunProgram({MDBWRITE_BIN, "--table", "t", "--type", "m=memo", csv, out});
+  unsetenv("QEMU_RESERVED_VA");
+  EXPECT_EQ(p.status, 1) << p.err;
+  EXPECT_NE(p.err.find("mdbwrite: not enough memory"), std::string::npos) << p.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 }  // namespace
 }  // namespace writer_test

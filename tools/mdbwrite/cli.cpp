@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -262,6 +263,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const Failure& f) {
     err << f.message;
     return f.status;
+  } catch (const std::bad_alloc&) {
+    // Likeliest in a 32-bit mdbwrite, whose address space a large input fills.
+    err << "mdbwrite: not enough memory: the input and the whole file are held in memory\n";
+    return 1;
   }
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// For tests only: makes the driver host fail on purpose, the way a driver or
+// a broken host can, so the program's handling of it can be tried. Built into
+// the test host alone; the shipped host has no such thing.
+//
+// Set by the variable ZELVARO_DRIVER_HOST_FAULT="N:HOW[:RECORDS]": on the Nth
+// request it reads (counted from 1), the host
+// - dies by HOW = segv, abort or kill;
+// - hangs (hang), or hangs while a child of its own keeps the channel open,
+//   so the program sees no end even once the host is killed (undying);
+// - answers with the bytes of the file ZELVARO_DRIVER_HOST_FAULT_REPLY names,
+//   whatever they are, and goes on (reply);
+// - prints 100,000 lines on stderr, as a driver warning about every cell of a
+//   damaged file does, then answers as usual (noisy).
+// With RECORDS, it does so while answering that request, after reading that
+// many records of it. Just before, it writes the request number and on a
+// second line its process id (for undying, the child's) to the file
+// ZELVARO_DRIVER_HOST_FAULT_MARK names, if set, so a test can wait for the
+// moment instead of for a time, and end what is left.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "codedb/host/host.h"
+
+namespace zelvaro::test {
+
+class FaultPlan : public codedb::HostHooks {
+ public:
+  static FaultPlan FromEnvironment();
+
+  bool RequestRead(std::string_view payload, codedb::HostChannel& channel) override;
+  void RecordRead() override;
+
+ private:
+  enum class How { kSegv, kAbort, kKill, kHang, kUndying, kReply, kNoisy };
+  // Carries out the plan; true when it has answered the request.
+  bool Strike(codedb::HostChannel* channel) const;
+  [[noreturn]] void HangForGood() const;
+  // Tells the test the moment has come, and which process to end afterwards.
+  void Mark(pid_t process) const;
+
+  std::uint32_t request_ = 0;
+  std::uint32_t records_ = 0;     // read since request at_request_
+  std::uint32_t at_request_ = 0;  // 0: never
+  std::optional<std::uint32_t> after_records_;
+  How how_ = How::kKill;
+  std::string mark_;
+  std::string reply_file_;
+  codedb::HostChannel* channel_ = nullptr;
+};
+
+}  // namespace zelvaro::test

@@ -1,0 +1,21 @@
+// The driver host of the test builds: the shipped host, plus the planned
+// faults of tests/support/fault_plan.h.
+#include <cstdio>
+
+#include "codedb/host/host.h"
+#include "codedb/host/host_channel.h"
+#include "codedb/host/program_watch.h"
+#include "tests/support/fault_plan.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "the test driver host is started by the program under test\n");
+    return 2;
+  }
+  codedb::HostChannel channel(argv[1]);
+  codedb::WatchProgram(channel);
+  zelvaro::test::FaultPlan faults = zelvaro::test::FaultPlan::FromEnvironment();
+  codedb::Host host(channel, &faults);
+  host.Serve();
+  return 0;
+}
