@@ -46,6 +46,12 @@ std::string Describe(std::chrono::milliseconds limit) {
 
 constexpr const char* kOpening = "opening the database";
 
+// The driver's error that ended a run of records is the operation's error,
+// though the records before it are read.
+void KeepDriverError(const RecordBatch& batch, Text& error) {
+  if (!batch.Error().empty()) error = batch.Error();
+}
+
 }  // namespace
 
 void StartDriverHostEarly() {
@@ -239,7 +245,10 @@ std::optional<OpenedRecordset> DriverLink::Execute(const Text& statement, Text& 
   const char* doing = "running a statement";
   std::optional<std::string> reply = Exchange({writer.Finish(), doing}, error);
   if (!reply) return std::nullopt;
-  return Accept(ReadRecordsetReply(std::move(*reply)), doing, "the statement was rejected", error);
+  std::optional<OpenedRecordset> opened =
+      Accept(ReadRecordsetReply(std::move(*reply)), doing, "the statement was rejected", error);
+  if (opened) KeepDriverError(opened->first, error);
+  return opened;
 }
 
 std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, std::uint32_t id,
@@ -251,7 +260,7 @@ std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, st
   if (!reply) return RecordBatch();
   std::optional<RecordBatch> batch = Accept(ReadRowsReply(std::move(*reply), columns), doing,
                                             "the records could not be read", error);
-  if (batch && !batch->Error().empty()) error = batch->Error();
+  if (batch) KeepDriverError(*batch, error);
   return batch;
 }
 

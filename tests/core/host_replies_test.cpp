@@ -44,9 +44,10 @@ const std::string kRecordset = "\x03";
 const std::string kRows = "\x04";
 const std::string kText = "\x07";  // the storage of a text column
 
-// The rows part: ended, no error, the count, then the cells as given.
-std::string Records(std::uint32_t count, const std::string& cells, char ended = 1) {
-  return std::string(1, ended) + Text("") + U32(count) + cells;
+// The rows part: ended, the driver's error, the count, then the cells as given.
+std::string Records(std::uint32_t count, const std::string& cells, char ended = 1,
+                    const std::string& error = "") {
+  return std::string(1, ended) + Text(error) + U32(count) + cells;
 }
 // A recordset reply with the code table's four text columns.
 std::string Recordset(const std::string& records) {
@@ -203,6 +204,31 @@ TEST_F(HostReplies, AValueTooLargeFailsOnlyWhenItIsRead) {
   EXPECT_NE(text::ToUtf8(db.LastError()).find("name1 is larger than the 1 MiB"), std::string::npos)
       << db.LastError();
   EXPECT_EQ(err, "zelvaro: " + text::ToUtf8(db.LastError()) + "; the records end there\n");
+}
+
+// The driver's error that ends the records is the operation's error, whether
+// it came with the statement's first records or with a later fetch; the
+// records before it stay.
+TEST_F(HostReplies, ADriverErrorAmongTheRecordsIsTheLastError) {
+  const std::string one = Cells({Text("X1"), kNullCell, Text("a"), Text("a")});
+  const struct {
+    const char* name;
+    int request;
+    std::string bytes;
+    std::size_t rows;
+  } cases[] = {
+      {"with the first records", 2, Frame(Recordset(Records(1, one, 1, "bad page 7"))), 1},
+      {"with a fetch", 3, Frame(kRows + Records(1, one, 1, "bad page 7")), 513},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    codedb::CodeDatabase db;
+    Script(c.request, c.bytes);
+    ASSERT_TRUE(db.OpenAccessFile(path_, true, true));
+    Unscript();
+    EXPECT_EQ(LoadAll(db).size(), c.rows);
+    EXPECT_EQ(text::ToUtf8(db.LastError()), "bad page 7");
+  }
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Many searches in a row, in turn with Enter and with the button, each
 # checked against its own first row: a search never leaves the list showing
-# the rows of the one before it.
+# the rows of the one before it. The test host logs the statements it gets, so
+# a search that goes wrong shows whether it reached the driver at all.
 #
-# usage: search_stress_e2e.sh PROGRAM MDBWRITE ARTIFACT_DIR SEARCHES
+# usage: search_stress_e2e.sh PROGRAM MDBWRITE ARTIFACT_DIR SEARCHES TEST_HOST
 set -uo pipefail
 program=$1
 mdbwrite=$2
 artifacts=$3
 searches=$4
+test_host=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
@@ -30,14 +32,25 @@ csv="$E2E_TMP/codes.csv"
 } >"$csv"
 dir="$E2E_TMP/program"
 copy_program "$program" "$dir" || die "cannot copy $program"
+cp "$test_host" "$dir/zelvaro-driver-host" || die "cannot copy $test_host"
 "$mdbwrite" --overwrite --table babm --type bm='text(20)' --type fm='text(10)' \
   --type name1='text(100)' --type jx='text(50)' "$csv" "$dir/db1.mdb" >/dev/null ||
   die "mdbwrite could not write the table"
 
 first_row_is() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
 
+requests="$dir/requests.log"
+: >"$requests"
+# statements_since OFFSET TEXT: how many statements searching for TEXT the
+# host got after the log's first OFFSET bytes.
+statements_since() {
+  local pattern
+  pattern=$(printf "like '%%%s%%'" "$2" | iconv -f UTF-8 -t GB18030) || return 1
+  tail -c "+$(($1 + 1))" "$requests" | LC_ALL=C grep -acF -- "$pattern"
+}
+
 start_x_session
-"$dir/zelvaro" >"$dir/out.txt" 2>"$dir/err.txt" &
+ZELVARO_DRIVER_HOST_REQUEST_LOG="$requests" "$dir/zelvaro" >"$dir/out.txt" 2>"$dir/err.txt" &
 pid=$!
 E2E_PIDS+=("$pid")
 find_window "$pid" Zelvaro 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
@@ -52,11 +65,13 @@ for ((n = 1; n <= searches; n++)); do
   token=$(printf '%02d' "$number")
   if ((n % 4 < 2)); then typed="q$token"; else typed="项$number"; fi
   type_search "$typed"
+  logged=$(stat -c %s "$requests")
   if ((n % 2 == 1)); then how=Enter; keys Return; else how=button; click "${QUERY_BUTTON_XY[@]}" 1; fi
   if ! wait_until 20 first_row_is "K$token"; then
     wrong=$((wrong + 1))
     fail "search $n ($how, $typed): first row '$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)', want K$token"
     screenshot "stress_$n"
+    note "search $n: the host got $(statements_since "$logged" "$typed") statement(s) for '$typed'"
     # Whether the window takes the same trigger now tells a trigger that never
     # reached it from one it dropped.
     if ((n % 2 == 1)); then keys Return; else click "${QUERY_BUTTON_XY[@]}" 1; fi

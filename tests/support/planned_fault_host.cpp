@@ -1,11 +1,12 @@
 // The driver host of the test builds: the shipped host, plus the planned
-// faults of tests/support/fault_plan.h.
+// faults of tests/support/fault_plan.h and the request log of request_log.h.
 #include <cstdio>
 
 #include "codedb/host/host.h"
 #include "codedb/host/host_channel.h"
 #include "codedb/host/program_watch.h"
 #include "tests/support/fault_plan.h"
+#include "tests/support/request_log.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   codedb::HostChannel channel(argv[1]);
   codedb::WatchProgram(channel);
   zelvaro::test::FaultPlan faults = zelvaro::test::FaultPlan::FromEnvironment();
-  codedb::Host host(channel, &faults);
+  zelvaro::test::RequestLog requests(faults);
+  codedb::Host host(channel, &requests);
   host.Serve();
   return 0;
 }
