@@ -22,6 +22,10 @@ std::vector<jet4::Column> BabmColumns();
 // The same with bm a long integer: every record stops the row rule.
 std::vector<jet4::Column> NumericBmColumns();
 
+// count codes C10000, C10001, ...: every third one named 伤寒<code> with jx
+// SH, the others 麻疹<code> with jx MZ, fm NULL throughout.
+std::vector<jet4::Row> TwoDiseaseRows(int count);
+
 // Writes a file holding one table `babm` and returns its path.
 std::string WriteBabm(const std::string& path, std::vector<jet4::Row> rows,
                       std::vector<jet4::Column> columns = BabmColumns(),
