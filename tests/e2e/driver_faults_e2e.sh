@@ -74,15 +74,7 @@ first_row_listed() { [ -n "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" ]; }
 
 # leave DIR WHAT: Esc, then status 0 and a clean stderr.
 leave() {
-  keys Escape
-  if wait_for_exit "$pid" 60; then
-    expect "$2: Esc, exit status 0" "$2: exit status $EXIT_STATUS" [ "$EXIT_STATUS" -eq 0 ]
-  else
-    fail "$2: still running 60 s after Esc"
-    stop_program "$pid"
-  fi
-  forget_pid "$pid"
-  if report=$(sanitizer_report "$1/err.txt" "$pid"); then fail "$2: sanitizer report: $report"; fi
+  close_with_escape "$pid" "$1/err.txt" "$2"
   cp "$1/err.txt" "$artifacts/driver_faults_$2_stderr.txt"
 }
 
@@ -175,7 +167,7 @@ expect "restarted: the search on the fresh host lists its rows" \
 searches=(伤寒1 第2种 伤寒3 第4种 伤寒5 第6种 伤寒7 第8种 SH9)
 for i in "${!searches[@]}"; do
   mapfile -t found < <(matches "${searches[i]}")
-  type_search "${searches[i]}"
+  type_search "${searches[i]}" paste
   if ((i % 2 == 0)); then keys Return; else click "${QUERY_BUTTON_XY[@]}" 1; fi
   if wait_until 30 first_row_copies "${codes[found[0]]}"; then
     pass "restarted: search $((i + 1)) '${searches[i]}' lists ${codes[found[0]]} first"

@@ -144,5 +144,5 @@ expect_row "Enter search '$WORD', first row" ctrl+Home "${word_rows[0]}" 30
 expect_row "Enter search '$WORD', last row" ctrl+End "${word_rows[-1]}" 10
 screenshot after_search
 
-close_with_escape "$pid"
+close_with_escape "$pid" "$E2E_TMP/zelvaro.err"
 e2e_summary

@@ -94,7 +94,7 @@ expect "unticking clears _NET_WM_STATE_ABOVE" "still _NET_WM_STATE_ABOVE after u
 expect "geometry unchanged after unticking" "geometry $(geometry), was $before" \
   [ "$(geometry)" = "$before" ]
 
-close_with_escape "$pid"
+close_with_escape "$pid" "$E2E_TMP/zelvaro.err"
 cp "$E2E_TMP/zelvaro.err" "$artifacts/window_stderr.txt"
 
 e2e_summary
