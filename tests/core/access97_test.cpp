@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codedb/codedb.h"
+#include "codedb/driver_text.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "tests/support/code_table.h"
@@ -24,6 +25,15 @@ using zelvaro::test::T;
 using Rows = std::vector<zelvaro::test::CodeAndName>;
 
 constexpr const char* kCharsetVariable = "MDB_JET3_CHARSET";
+
+// Western text as the driver gives it: as it is where the driver speaks UTF-8;
+// where MDBICONV makes it speak code page 936, each character that code page
+// lacks comes as '?'.
+std::string Western(const char* utf8, const char* in_code_page_936) {
+  const bool code_page_936 =
+      codedb::DriverEncodingOf(getenv("MDBICONV")) == codedb::DriverEncoding::kProgramText;
+  return code_page_936 ? in_code_page_936 : utf8;
+}
 
 class Access97CodeTable : public testing::Test {
  protected:
@@ -69,7 +79,7 @@ class Access97CodeTable : public testing::Test {
 // What makes the file a site's: the driver alone reads its text as Western.
 TEST_F(Access97CodeTable, TheDriverAloneReadsItsTextAsWestern) {
   EXPECT_EQ(RawQuery(path_, "SELECT name1 FROM babm WHERE jx = 'SH'"),
-            (std::vector<RawRow>{{"ÉËº®"}}));
+            (std::vector<RawRow>{{Western("ÉËº®", "????")}}));
 }
 
 TEST_F(Access97CodeTable, ListsAndSearchesItsChineseText) {
@@ -88,7 +98,7 @@ TEST_F(Access97CodeTable, ListsAndSearchesItsChineseText) {
 TEST_F(Access97CodeTable, ACodePageTheUserChoseIsKept) {
   setenv(kCharsetVariable, "CP1252", 1);
   Open();
-  EXPECT_EQ(Search("MZ"), (Rows{{"B05.900", "ÂéÕî"}}));
+  EXPECT_EQ(Search("MZ"), (Rows{{"B05.900", Western("ÂéÕî", "?é??")}}));
 }
 
 }  // namespace
