@@ -29,9 +29,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$mdbwrite" --overwrite --generate-babm 12 "$work/babm_12.mdb" >/dev/null
-"$mdbwrite" --overwrite --generate-babm 40000 "$work/babm_40k.mdb" >/dev/null
-"$mdbwrite" --overwrite --generate-babm 1000000 "$work/babm_1m.mdb" >/dev/null
+# Each table a db1.mdb in a folder of its own, where window_bench runs our window.
+for rows in 12 40000 1000000; do
+  mkdir "$work/$rows"
+  "$mdbwrite" --overwrite --generate-babm "$rows" "$work/$rows/db1.mdb" >/dev/null
+done
 
 # The build's own driver registration when it has one, else the machine's.
 if [ -f "$build/tests/odbc/odbcinst.ini" ]; then
@@ -56,5 +58,5 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 echo "window_bench on $DISPLAY (xcb, openbox); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$bench" "$work/babm_12.mdb" "$work/babm_40k.mdb" "$work/babm_1m.mdb" "$search_text" "$@"
+"$bench" "$work/12/db1.mdb" "$work/40000/db1.mdb" "$work/1000000/db1.mdb" "$search_text" "$@"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

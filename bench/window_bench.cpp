@@ -2,7 +2,9 @@
 // nothing. Every window is a fresh process exec'd from here (zelvaro_window,
 // window_yardstick, load_yardstick, beside this program), and the runs of a
 // comparison are taken in turn, so a drift in the machine's speed hits both
-// sides alike. Needs a display the platform plugin can use.
+// sides alike. Our window opens the db1.mdb beside itself, as users run it, so
+// it and its driver host are copied into each table's folder and run there.
+// Needs a display the platform plugin can use.
 //
 //   visible:  exec until the window's first frame is out, ours against the
 //             window yardstick (our window's shell with no database)
@@ -14,7 +16,8 @@
 //             yardstick's
 // Then the two searches, against a bare fetch loop on a warm connection.
 //
-// usage: window_bench SMALL.mdb MIDDLE.mdb LARGE.mdb SEARCH_TEXT [--runs N]
+// usage: window_bench SMALL MIDDLE LARGE SEARCH_TEXT [--runs N]
+// where each table is a db1.mdb in a folder of its own.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,13 +40,40 @@ namespace {
 
 using Figures = std::map<std::string, double>;
 
-std::string ProgramDirectory() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+namespace fs = std::filesystem;
+
+fs::path ProgramDirectory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// A yardstick beside this program.
+std::string Yardstick(const char* name) { return ProgramDirectory() / name; }
+
+// Our window, copied beside table.
+std::string Ours(const std::string& table) {
+  return fs::path(table).parent_path() / "zelvaro_window";
 }
 
-// Runs a program beside this one and reads the "key value" lines it prints.
-std::optional<Figures> Spawn(const std::string& program, const std::vector<std::string>& args) {
-  const std::string path = ProgramDirectory() + "/" + program;
+// Copies our window and its driver host beside table, which must be a db1.mdb.
+bool PlaceOursBeside(const std::string& table) {
+  if (fs::path(table).filename() != "db1.mdb") {
+    std::fprintf(stderr, "%s: the program opens a db1.mdb only\n", table.c_str());
+    return false;
+  }
+  std::error_code error;
+  for (const char* program : {"zelvaro_window", "zelvaro-driver-host"}) {
+    fs::copy_file(ProgramDirectory() / program, fs::path(table).parent_path() / program,
+                  fs::copy_options::overwrite_existing, error);
+    if (error) {
+      std::fprintf(stderr, "cannot copy %s beside %s: %s\n", program, table.c_str(),
+                   error.message().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Runs a program and reads the "key value" lines it prints.
+std::optional<Figures> Spawn(const std::string& path, const std::vector<std::string>& args) {
+  const std::string program = fs::path(path).filename();
   int out[2];
   if (pipe(out) != 0) return std::nullopt;
   const pid_t pid = fork();
@@ -117,15 +147,15 @@ struct Turn {
 
 std::optional<Turn> TakeTurn(const std::string& table, std::size_t rows, bool with_load) {
   Turn turn;
-  auto ours = Spawn("zelvaro_window", {table, std::to_string(rows)});
+  auto ours = Spawn(Ours(table), {std::to_string(rows)});
   if (!ours) return std::nullopt;
   turn.ours = *ours;
-  auto window = Spawn("window_yardstick",
+  auto window = Spawn(Yardstick("window_yardstick"),
                       {std::to_string(static_cast<long long>(Get(*ours, "load_end_ns")))});
   if (!window) return std::nullopt;
   turn.window = *window;
   if (with_load) {
-    auto load = Spawn("load_yardstick", {table});
+    auto load = Spawn(Yardstick("load_yardstick"), {table});
     if (!load) return std::nullopt;
     if (Get(*load, "rows") != static_cast<double>(rows)) {
       std::fprintf(stderr, "the load yardstick kept %.0f rows, not %zu\n", Get(*load, "rows"),
@@ -214,8 +244,7 @@ bool CompareSearches(const std::string& table, std::size_t rows, const std::stri
               search_utf8.c_str(), table.c_str(), hits, bare_median);
   std::vector<double> enter, button, stall;
   for (int r = 0; r < runs; ++r) {
-    const auto f =
-        Spawn("zelvaro_window", {table, std::to_string(rows), search_utf8, std::to_string(hits)});
+    const auto f = Spawn(Ours(table), {std::to_string(rows), search_utf8, std::to_string(hits)});
     if (!f) return false;
     enter.push_back(Ms(Get(*f, "enter_ns")) / bare_median);
     button.push_back(Ms(Get(*f, "button_ns")) / bare_median);
@@ -235,7 +264,8 @@ std::optional<std::size_t> CountRows(const std::string& table) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: window_bench SMALL.mdb MIDDLE.mdb LARGE.mdb SEARCH_TEXT [--runs N]\n");
+               "usage: window_bench SMALL MIDDLE LARGE SEARCH_TEXT [--runs N]\n"
+               "where each table is a db1.mdb in a folder of its own\n");
   return 2;
 }
 
@@ -256,6 +286,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> tables(positional.begin(), positional.begin() + 3);
   std::vector<std::size_t> rows;
   for (const std::string& table : tables) {
+    if (!PlaceOursBeside(table)) return 1;
     const std::optional<std::size_t> count = CountRows(table);
     if (!count) {
       std::fprintf(stderr, "the bare unixODBC loop could not read %s\n", table.c_str());

@@ -1,11 +1,11 @@
-// Our program's start-up as the window benchmark measures it: main()'s steps
-// on TABLE.mdb, then, once ROWS rows are in the list, when the last one came,
-// the window thread's longest stall from its first tick until then, and the
-// peak memory of the program and of its driver host. With a search text, an
-// Enter search and a button search follow, each once the one before is
-// listed whole (SEARCH_ROWS rows).
+// Our program as the window benchmark measures it: the program's own start-up
+// over the db1.mdb beside this program, as users run it, then, once ROWS rows
+// are in the list, when the last one came, the window thread's longest stall
+// from its first tick until then, and the peak memory of the program and of
+// its driver host. With a search text, an Enter search and a button search
+// follow, each once the one before is listed whole (SEARCH_ROWS rows).
 //
-// usage: zelvaro_window TABLE.mdb ROWS [SEARCH_TEXT SEARCH_ROWS]
+// usage: zelvaro_window ROWS [SEARCH_TEXT SEARCH_ROWS]
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,13 +17,12 @@
 #include <QPushButton>
 
 #include "bench/window_meters.h"
-#include "codedb/codedb.h"
 #include "text/text.h"
 #include "ui/mainwindow.h"
 #include "ui/qt_text.h"
 #include "ui/result_model.h"
-#include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
+#include "ui/startup.h"
 
 namespace {
 
@@ -43,16 +42,6 @@ class Driver : public QObject {
       Check();
     });
     QObject::connect(model, &QAbstractItemModel::rowsInserted, this, [this] { Check(); });
-  }
-
-  // As main() does it.
-  void Start() {
-    bench::Put("created_ns", bench::NowNs() - bench::ExecNs());
-    window_->Created();
-    bench::Put("opened_ns", bench::NowNs() - bench::ExecNs());
-    window_->show();
-    bench::Put("shown_ns", bench::NowNs() - bench::ExecNs());
-    window_->SearchBox()->setFocus();
   }
 
  private:
@@ -86,7 +75,7 @@ class Driver : public QObject {
 
   // Once the worker that filled the list has returned, so runs never overlap.
   void WhenIdle(std::function<void()> next) {
-    if (window_->RunningWorkers() == 0) {
+    if (window_->Lookup().RunningWorkers() == 0) {
       QTimer::singleShot(0, this, std::move(next));
     } else {
       QTimer::singleShot(1, this,
@@ -133,31 +122,20 @@ class Driver : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) {
-    std::fprintf(stderr, "usage: zelvaro_window TABLE.mdb ROWS [SEARCH_TEXT SEARCH_ROWS]\n");
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: zelvaro_window ROWS [SEARCH_TEXT SEARCH_ROWS]\n");
     return 2;
   }
   std::optional<Search> search;
-  if (argc == 5) search = Search{text::FromUtf8(argv[3]), std::strtoull(argv[4], nullptr, 10)};
+  if (argc == 4) search = Search{text::FromUtf8(argv[2]), std::strtoull(argv[3], nullptr, 10)};
 
-  // As main() does it.
-  bench::Put("main_ns", bench::NowNs() - bench::ExecNs());
-  codedb::StartDriverEarly();
-  int qt_argc = 1;
-  char* qt_argv[] = {argv[0], nullptr};
-  bench::Put("early_ns", bench::NowNs() - bench::ExecNs());
-  QApplication app(qt_argc, qt_argv);
-  bench::Put("app_ns", bench::NowNs() - bench::ExecNs());
-  ui::InstallRuntimeErrorBox();
-
-  codedb::OpenEarly(text::FromUtf8(argv[1]));
-  auto* window = new ui::MainWindow(text::FromUtf8(argv[1]));
-  auto* driver = new Driver(window, std::strtoull(argv[2], nullptr, 10), std::move(search));
+  // The window is shown, but nothing has been drawn before the event loop runs.
+  const ui::StartedProgram program = ui::StartProgram(argv[0]);
+  new Driver(program.window, std::strtoull(argv[1], nullptr, 10), std::move(search));
   QTimer::singleShot(600'000, [] {
     std::fprintf(stderr, "zelvaro_window: the list never reached the expected rows\n");
     std::fflush(nullptr);
     std::_Exit(3);
   });
-  driver->Start();
-  return app.exec();
+  return program.application->exec();
 }

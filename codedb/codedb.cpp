@@ -23,8 +23,6 @@ struct CodeDatabase::State {
     std::unique_ptr<Recordset> recordset;
   };
 
-  explicit State(std::chrono::milliseconds host_answer_time_limit) : link(host_answer_time_limit) {}
-
   std::mutex mutex;
   DriverLink link;
   bool connected = false;
@@ -60,10 +58,12 @@ void OpenEarly(const Text& path) {
   OpenOnEarlyHost(connection_string, DatabaseFileOf(connection_string), true, true);
 }
 
-CodeDatabase::CodeDatabase() : CodeDatabase(kHostAnswerTimeLimit) {}
+CodeDatabase::CodeDatabase() : state_(std::make_unique<State>()) {}
 
-CodeDatabase::CodeDatabase(std::chrono::milliseconds host_answer_time_limit)
-    : state_(std::make_unique<State>(host_answer_time_limit)) {}
+void CodeDatabase::SetHostAnswerTimeLimit(std::chrono::milliseconds limit) {
+  std::lock_guard lock(state_->mutex);
+  state_->link.SetAnswerTimeLimit(limit);
+}
 
 CodeDatabase::~CodeDatabase() { CloseDatabase(); }
 

@@ -43,9 +43,6 @@ void OpenEarly(const Text& path);
 class CodeDatabase {
  public:
   CodeDatabase();
-  // Waits at most `host_answer_time_limit` for each answer of the driver,
-  // instead of a little longer than the driver's own time-outs; for tests.
-  explicit CodeDatabase(std::chrono::milliseconds host_answer_time_limit);
   ~CodeDatabase();  // closes the connection, like CloseDatabase
   CodeDatabase(const CodeDatabase&) = delete;
   CodeDatabase& operator=(const CodeDatabase&) = delete;
@@ -58,6 +55,10 @@ class CodeDatabase {
   // On success the previous connection, if any, is closed and replaced; on
   // failure it is kept and false comes back.
   bool NewOpenDatabase(const Text& connection_string, bool read_only, bool no_prompt);
+  // From the next operation on, waits at most `limit` for each answer of the
+  // driver, instead of a little longer than the driver's own time-outs; for
+  // tests, which shorten it around a hang they plan.
+  void SetHostAnswerTimeLimit(std::chrono::milliseconds limit);
   // Closes every open recordset, then the connection; without one, nothing.
   // Returns at once, from any thread, even while the driver is stuck: an
   // operation waiting for it then fails.

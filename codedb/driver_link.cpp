@@ -73,9 +73,6 @@ void OpenOnEarlyHost(const Text& connection_string, const Text& checked_path, bo
   }
 }
 
-DriverLink::DriverLink(std::chrono::milliseconds answer_time_limit)
-    : answer_time_limit_(answer_time_limit) {}
-
 DriverLink::~DriverLink() { EndInBackground(std::move(process_)); }
 
 bool DriverLink::Adopt(std::unique_ptr<HostProcess> process, Text& error) {

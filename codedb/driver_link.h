@@ -29,7 +29,7 @@ inline constexpr std::chrono::milliseconds kHostStartTimeLimit = kHostAnswerTime
 
 class DriverLink {
  public:
-  explicit DriverLink(std::chrono::milliseconds answer_time_limit = kHostAnswerTimeLimit);
+  DriverLink() = default;
   // Ends the host without waiting for it.
   ~DriverLink();
   DriverLink(const DriverLink&) = delete;
@@ -55,6 +55,9 @@ class DriverLink {
   // Which host runs now, counted from 1 as they start: a recordset belongs to
   // the host that opened it.
   std::uint64_t HostNumber() const { return host_number_; }
+
+  // How long the next exchanges wait for each answer.
+  void SetAnswerTimeLimit(std::chrono::milliseconds limit) { answer_time_limit_ = limit; }
 
   // Stops the host at once, so that an operation waiting for it returns; from
   // any thread. Operations fail at once until the next Open.
@@ -98,7 +101,7 @@ class DriverLink {
   void StopBrokenHost(const Text& why, const char* doing, Text& error);
   void Report(const std::string& line, Text& error) const;
 
-  const std::chrono::milliseconds answer_time_limit_;
+  std::chrono::milliseconds answer_time_limit_ = kHostAnswerTimeLimit;
   std::mutex process_mutex_;  // guards process_ against Abort
   std::unique_ptr<HostProcess> process_;
   std::uint64_t host_number_ = 0;

@@ -34,6 +34,16 @@ std::size_t ResultStore::RowCount() const {
 
 Text ResultStore::Cell(std::size_t row, int column) const {
   std::lock_guard lock(mutex_);
+  return CellUnderLock(row, column);
+}
+
+Text ResultStore::CellOfFill(std::uint64_t clear_count, std::size_t row, int column) const {
+  std::lock_guard lock(mutex_);
+  if (clear_count != clear_count_) return {};
+  return CellUnderLock(row, column);
+}
+
+Text ResultStore::CellUnderLock(std::size_t row, int column) const {
   if (row >= rows_.size() || (column != kCodeColumn && column != kNameColumn)) return {};
   return Text(rows_.Cell(row, column));
 }
@@ -41,6 +51,11 @@ Text ResultStore::Cell(std::size_t row, int column) const {
 std::uint64_t ResultStore::ClearCount() const {
   std::lock_guard lock(mutex_);
   return clear_count_;
+}
+
+StoreExtent ResultStore::Extent() const {
+  std::lock_guard lock(mutex_);
+  return {clear_count_, rows_.size()};
 }
 
 void ResultStore::SetChangeListener(std::function<void(StoreChange)> listener) {

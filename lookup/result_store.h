@@ -15,6 +15,13 @@
 
 namespace lookup {
 
+// How far the store has got: its clear count and its row count, taken together.
+struct StoreExtent {
+  std::uint64_t clears = 0;
+  std::size_t rows = 0;
+  bool operator==(const StoreExtent&) const = default;
+};
+
 // What a store's listener is told.
 enum class StoreChange {
   kRows,      // rows or cells of the current run changed
@@ -31,6 +38,11 @@ class ResultStore {
   Text Cell(std::size_t row, int column) const;
   // Grows by one on every Clear, so a reader can tell a refill from an append.
   std::uint64_t ClearCount() const;
+  StoreExtent Extent() const;
+  // Cell() of the fill that followed the clear_count-th Clear: empty text once
+  // the store has been cleared again, so a row that is gone is never read as
+  // the row that took its place.
+  Text CellOfFill(std::uint64_t clear_count, std::size_t row, int column) const;
 
   // Called after every change that took effect, and when the current run's
   // sink is destroyed, on the thread that did it, under the store's lock: it
@@ -46,6 +58,7 @@ class ResultStore {
   void SetCellText(std::uint64_t run, int row, int column, Text text);
   void EndRun(std::uint64_t run);
   bool IsCurrent(std::uint64_t run) const;
+  Text CellUnderLock(std::size_t row, int column) const;
   void Tell(StoreChange change);
 
   mutable std::mutex mutex_;

@@ -1,6 +1,6 @@
 #pragma once
-// Background work for a window (loader runs, the conversion tables): plain
-// detached threads, never joined, so the window's thread never waits for one.
+// A window's loader runs in the background: plain detached threads, never
+// joined, so the window's thread never waits for one.
 #include <functional>
 #include <memory>
 

@@ -84,8 +84,6 @@ char* PutPacked(std::uint32_t packed, char* to) {
 
 }  // namespace
 
-void PrepareTables() { GetTables(); }
-
 char* Put(char32_t cp, char* to) {
   if (cp < 0x80) {
     *to++ = static_cast<char>(cp);

@@ -6,9 +6,6 @@
 
 namespace text::gb18030 {
 
-// Builds the tables now if they are not built yet; safe from any thread.
-void PrepareTables();
-
 // Writes the GB18030 bytes of a code point (1, 2 or 4 of them; '?' for one
 // that is not a Unicode scalar value) at `to`, which has room for 4, and
 // returns the end of what it wrote.

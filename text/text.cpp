@@ -33,8 +33,6 @@ char* PutGb18030(std::string_view input, char* to) {
 
 }  // namespace
 
-void PrepareConversion() { gb18030::PrepareTables(); }
-
 std::size_t FindLastSingleByteChar(std::string_view text, char c) {
   std::size_t found = std::string_view::npos;
   for (std::size_t i = 0, length = 0; i < text.size(); i += length) {

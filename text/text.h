@@ -52,10 +52,6 @@ bool HasCasedLetter(std::string_view text);
 // character of its own (never the trail byte of a double-byte one), or npos.
 std::size_t FindLastSingleByteChar(std::string_view text, char c);
 
-// Builds the conversion tables now, so that the first conversion of a
-// non-ASCII text does not wait for them. Safe from any thread.
-void PrepareConversion();
-
 // GB18030 -> UTF-16, the Windows API's wide text. Bytes that form no
 // character become U+FFFD.
 std::u16string ToUtf16(std::string_view text);

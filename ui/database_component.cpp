@@ -2,8 +2,7 @@
 
 namespace ui {
 
-DatabaseComponent::DatabaseComponent(QWidget* parent)
-    : QWidget(parent), database_(std::make_shared<codedb::CodeDatabase>()) {
+DatabaseComponent::DatabaseComponent(QWidget* parent) : QWidget(parent) {
   setGeometry(200, 40, 26, 26);
   setFocusPolicy(Qt::NoFocus);
   // Explicitly hidden, so showing the window never shows it.

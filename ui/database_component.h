@@ -1,12 +1,8 @@
 #pragma once
-// The window's database component: an invisible child that owns the code
-// database connection. Shared, so a worker still reading after the window is
-// gone keeps the connection object alive.
-#include <memory>
-
+// The database component's place among the window's controls: an invisible
+// child that is never shown and never takes the focus. The connection itself
+// belongs to the main window's lookup.
 #include <QWidget>
-
-#include "codedb/codedb.h"
 
 namespace ui {
 
@@ -15,11 +11,6 @@ class DatabaseComponent : public QWidget {
 
  public:
   explicit DatabaseComponent(QWidget* parent);
-
-  const std::shared_ptr<codedb::CodeDatabase>& Database() const { return database_; }
-
- private:
-  std::shared_ptr<codedb::CodeDatabase> database_;
 };
 
 }  // namespace ui

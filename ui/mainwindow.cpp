@@ -1,6 +1,5 @@
 #include "ui/mainwindow.h"
 
-#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -14,38 +13,15 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "lookup/result_store.h"
-#include "lookup/worker.h"
 #include "ui/clipboard_copy.h"
-#include "ui/database_component.h"
-#include "ui/gate.h"
-#include "ui/qt_text.h"
 #include "ui/result_model.h"
 #include "ui/result_view.h"
 #include "ui/search_box.h"
 
 namespace ui {
-namespace {
-
-// How long the start-up load waits for the window's first frame at most.
-constexpr std::chrono::milliseconds kFirstFrameWait{1000};
-
-// Reads the search box afresh on every call; window's thread only.
-class SearchBoxText final : public lookup::SearchTextSource {
- public:
-  explicit SearchBoxText(const QLineEdit& box) : box_(box) {}
-  text::Text SearchText() override { return FromQString(box_.text()); }
-
- private:
-  const QLineEdit& box_;
-};
-
-}  // namespace
 
 MainWindow::MainWindow(text::Text database_path)
-    : database_path_(std::move(database_path)),
-      running_workers_(std::make_shared<std::atomic<int>>(0)),
-      first_frame_(std::make_shared<Gate>()) {
+    : lookup_(std::move(database_path), Results()->Store()) {
   connect(KeepOnTopBox(), &QCheckBox::clicked, this, &MainWindow::KeepOnTopClicked);
   connect(QueryButton(), &QPushButton::clicked, this, &MainWindow::QueryClicked);
   connect(ResultList(), &ResultView::LeftClicked, this,
@@ -60,47 +36,30 @@ MainWindow::MainWindow(text::Text database_path)
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-MainWindow::~MainWindow() {
-  // A window that goes has no first frame to wait for: its load ends now.
-  first_frame_->Open();
-  Database()->Database()->CloseDatabase();
-}
-
 void MainWindow::Created() {
-  if (!Database()->Database()->OpenAccessFile(database_path_, true, true)) {
+  if (!lookup_.Opened()) {
     // For whoever started the program from a terminal: why, before the box.
-    std::fprintf(stderr, "zelvaro: cannot open %s: %s\n", text::ToUtf8(database_path_).c_str(),
-                 text::ToUtf8(Database()->Database()->LastError()).c_str());
+    std::fprintf(stderr, "zelvaro: %s\n", text::ToUtf8(lookup_.OpenFailure()).c_str());
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："),
                     QStringLiteral("打开数据库失败！"), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   }
-  // The load waits until the window's first frame is out, or for a while at
-  // most should the window not be drawn at all: a load reading meanwhile
-  // takes processor time that frame needs, and its rows would only be drawn
-  // in the next one anyway.
-  StartWorkerRun([first_frame = first_frame_](codedb::CodeDatabase& db, lookup::ResultSink& sink) {
-    first_frame->Wait(kFirstFrameWait);
-    lookup::LoadAll(db, sink);
-  });
+  lookup_.StartStartupLoad();
 }
-
-bool MainWindow::LoadWaitsForFirstFrame() const { return first_frame_->HasWaiter(); }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (!painted_) {
     painted_ = true;
     // Once this frame is out.
-    QTimer::singleShot(0, this, [first_frame = first_frame_] { first_frame->Open(); });
+    QTimer::singleShot(0, this, [this] { lookup_.FirstFrameOut(); });
   }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  first_frame_->Open();
-  Database()->Database()->CloseDatabase();
+  lookup_.Close();
   QWidget::closeEvent(event);
 }
 
@@ -115,33 +74,13 @@ void MainWindow::SearchKeyDown(int key, Qt::KeyboardModifiers) {
   // On the window's thread, and finished before the key reaches the box: what
   // is typed after Enter waits until the list holds that search's rows, so the
   // keystrokes of a fast typist never race a search they started.
-  auto sink = Results()->Store()->BeginRun();
-  SearchBoxText source(*SearchBox());
-  lookup::Search(*Database()->Database(), *sink, source);
+  lookup_.SearchHere(*SearchBox());
 }
 
-void MainWindow::QueryClicked() {
-  text::Text text = FromQString(SearchBox()->text());
-  StartWorkerRun([text = std::move(text)](codedb::CodeDatabase& db, lookup::ResultSink& sink) {
-    lookup::FixedSearchText source(text);
-    lookup::Search(db, sink, source);
-  });
-}
+void MainWindow::QueryClicked() { lookup_.SearchOnWorker(SearchBox()->SearchText()); }
 
 void MainWindow::CopySelectedCell(int column) {
-  const std::optional<int> row = ResultList()->SelectedRow();
-  CopyToClipboard(row ? Results()->CellText(*row, column) : text::Text());
-}
-
-void MainWindow::StartWorkerRun(lookup::LoaderJob routine) {
-  running_workers_->fetch_add(1);
-  const bool started = lookup::StartRun(Database()->Database(), Results()->Store(),
-                                        [routine = std::move(routine), running = running_workers_](
-                                            codedb::CodeDatabase& db, lookup::ResultSink& sink) {
-                                          routine(db, sink);
-                                          running->fetch_sub(1);
-                                        });
-  if (!started) running_workers_->fetch_sub(1);
+  CopyToClipboard(lookup_.CopyText(Results()->Shown(), ResultList()->SelectedRow(), column));
 }
 
 }  // namespace ui

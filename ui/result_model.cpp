@@ -27,8 +27,8 @@ ResultModel::ResultModel(QObject* parent)
     : QAbstractTableModel(parent),
       store_(std::make_shared<lookup::ResultStore>()),
       pacer_([this] { PostSync(); }),
+      shown_(store_),
       block_limit_(kFirstBlock) {
-  told_clears_ = store_->ClearCount();
   // Runs on whichever thread changed the store: only flag and post, never touch the view.
   store_->SetChangeListener([this](lookup::StoreChange change) { pacer_.OnStoreChange(change); });
 }
@@ -48,30 +48,25 @@ void ResultModel::Sync() {
   QElapsedTimer timer;
   timer.start();
 
-  const std::uint64_t clears = store_->ClearCount();
-  const std::size_t rows = store_->RowCount();
-  std::size_t told_now = 0;
-  if (clears != told_clears_ || rows < told_rows_) {
+  const lookup::ShownRows::Step step = shown_.Next(block_limit_);
+  if (step.new_fill) {
     beginResetModel();
-    told_clears_ = clears;
-    told_rows_ = std::min(rows, block_limit_);
+    shown_.Take(step);
     endResetModel();
-    told_now = told_rows_;
   } else {
     // The last row told may have had its cells filled since.
-    if (told_rows_ > 0) {
-      const int last = static_cast<int>(told_rows_ - 1);
+    if (step.first_new > 0) {
+      const int last = static_cast<int>(step.first_new - 1);
       emit dataChanged(index(last, 0), index(last, columnCount() - 1));
     }
-    if (rows > told_rows_) {
-      const std::size_t end = std::min(rows, told_rows_ + block_limit_);
-      beginInsertRows(QModelIndex(), static_cast<int>(told_rows_), static_cast<int>(end - 1));
-      told_now = end - told_rows_;
-      told_rows_ = end;
+    if (step.shown.rows > step.first_new) {
+      beginInsertRows(QModelIndex(), static_cast<int>(step.first_new),
+                      static_cast<int>(step.shown.rows - 1));
+      shown_.Take(step);
       endInsertRows();
     }
   }
-  AdaptBlockLimit(told_now, timer.nsecsElapsed());
+  AdaptBlockLimit(step.shown.rows - step.first_new, timer.nsecsElapsed());
 
   if (pacer_.RunEnded() && !UpToDate()) {
     // Nothing more is coming: the rest follows at once, a block a sync.
@@ -91,17 +86,13 @@ void ResultModel::AdaptBlockLimit(std::size_t rows_told, qint64 elapsed_ns) {
   }
 }
 
-bool ResultModel::UpToDate() const {
-  return told_clears_ == store_->ClearCount() && told_rows_ == store_->RowCount();
-}
-
 text::Text ResultModel::CellText(int row, int column) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= told_rows_) return {};
-  return store_->Cell(static_cast<std::size_t>(row), column);
+  if (row < 0) return {};
+  return shown_.Cell(static_cast<std::size_t>(row), column);
 }
 
 int ResultModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(told_rows_);
+  return parent.isValid() ? 0 : static_cast<int>(shown_.Rows());
 }
 
 int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }

@@ -4,13 +4,13 @@
 // about them in batches on the window's thread, so a million rows arrive
 // without a signal per row and without stalling the window.
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
 
 #include "lookup/result_store.h"
+#include "lookup/shown_rows.h"
 #include "lookup/sync_pacer.h"
 
 namespace ui {
@@ -28,6 +28,8 @@ class ResultModel : public QAbstractTableModel {
   ~ResultModel() override;
 
   const std::shared_ptr<lookup::ResultStore>& Store() const { return store_; }
+  // What the view has been told about.
+  const lookup::ShownRows& Shown() const { return shown_; }
   // The text of a cell the view has been told about; empty for any other.
   text::Text CellText(int row, int column) const;
 
@@ -39,7 +41,7 @@ class ResultModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   // Whether the view has been told about everything the store holds now.
-  bool UpToDate() const;
+  bool UpToDate() const { return shown_.UpToDate(); }
   // The most rows one sync tells the view about; the rest follow in later syncs.
   std::size_t BlockLimit() const { return block_limit_; }
 
@@ -53,8 +55,7 @@ class ResultModel : public QAbstractTableModel {
 
   std::shared_ptr<lookup::ResultStore> store_;
   lookup::SyncPacer pacer_;
-  std::uint64_t told_clears_ = 0;
-  std::size_t told_rows_ = 0;
+  lookup::ShownRows shown_;
   std::size_t block_limit_;
 };
 

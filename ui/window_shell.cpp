@@ -45,8 +45,8 @@ WindowShell::WindowShell()
   red.setColor(QPalette::ButtonText, QColor(255, 0, 0));
   keep_on_top_->setPalette(red);
 
-  database_ = new DatabaseComponent(this);
-  database_->setObjectName(QStringLiteral("database"));
+  auto* database = new DatabaseComponent(this);
+  database->setObjectName(QStringLiteral("database"));
 
   query_button_ = new QPushButton(QStringLiteral("查询"), this);
   query_button_->setObjectName(QStringLiteral("query"));

@@ -10,7 +10,6 @@ class QPushButton;
 
 namespace ui {
 
-class DatabaseComponent;
 class ResultModel;
 class ResultView;
 class SearchBox;
@@ -26,7 +25,6 @@ class WindowShell : public QWidget {
   WindowShell();
 
   QCheckBox* KeepOnTopBox() const { return keep_on_top_; }
-  DatabaseComponent* Database() const { return database_; }
   QPushButton* QueryButton() const { return query_button_; }
   ResultView* ResultList() const { return result_list_; }
   ResultModel* Results() const { return model_; }
@@ -34,7 +32,6 @@ class WindowShell : public QWidget {
 
  private:
   QCheckBox* keep_on_top_ = nullptr;
-  DatabaseComponent* database_ = nullptr;
   QPushButton* query_button_ = nullptr;
   ResultModel* model_ = nullptr;
   ResultView* result_list_ = nullptr;

@@ -3,61 +3,35 @@
 // and the result list of codes and names, drawn by the Windows API directly.
 #include <windows.h>
 
-#include <functional>
-#include <memory>
-
-#include "codedb/codedb.h"
-#include "lookup/loader.h"
-#include "lookup/worker.h"
+#include "lookup/code_lookup.h"
 #include "text/text.h"
-#include "win32/result_list.h"
-#include "win32/search_box.h"
+#include "win32/window_shell.h"
 
 namespace win32 {
 
-class MainWindow {
+class MainWindow : public WindowShell {
  public:
-  // The outer size, frame and caption included.
-  static constexpr int kWidth = 408;
-  static constexpr int kHeight = 301;
-
-  // Builds the window and its controls, hidden, in the middle of the screen.
+  // The shell, hidden, with its controls wired to what they do, over the code
+  // table at database_path, which its lookup opens now.
   explicit MainWindow(text::Text database_path);
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
 
-  HWND Handle() const { return window_; }
-
-  // The "created" step: opens the code database, telling the user and
-  // queueing the window's destruction when it cannot, then loads every code.
+  // The "created" step: tells the user when the code table could not be
+  // opened, and queues the window's destruction; then starts the load of
+  // every code, which waits for the window's first frame.
   void Created();
-  // Shows the window with the focus in the search box.
-  void Show();
 
-  // Esc and Tab for the whole window, which is no dialog; the message loop
-  // offers it every message first. True when the message was taken.
-  bool PreTranslate(const MSG& message);
+  const lookup::CodeLookup& Lookup() const { return lookup_; }
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
-  void CreateControls();
   void KeepOnTopClicked();
   void SearchKeyDown(WPARAM key);
   void QueryClicked();
   void CopySelectedCell(int column);
-  void StartWorkerRun(lookup::LoaderJob routine);
-  void FirstFrameDrawn();
 
-  text::Text database_path_;
-  // Shared, so a worker still reading after the window is gone keeps it alive.
-  std::shared_ptr<codedb::CodeDatabase> database_;
-  HWND window_ = nullptr;
-  HFONT font_ = nullptr;
-  HWND keep_on_top_ = nullptr;
-  HWND query_button_ = nullptr;
-  std::unique_ptr<ResultList> result_list_;
-  std::unique_ptr<SearchBox> search_box_;
+  lookup::CodeLookup lookup_;
   bool painted_ = false;
 };
 

@@ -13,6 +13,5 @@ inline constexpr UINT kRuntimeErrorEndMessage = WM_APP + 3;
 
 inline constexpr UINT_PTR kSyncIntervalTimer = 1;
 inline constexpr UINT_PTR kFirstFrameTimer = 2;
-inline constexpr UINT_PTR kFirstFrameWaitTimer = 3;
 
 }  // namespace win32

@@ -23,7 +23,8 @@ void AddColumn(HWND list, int index, const wchar_t* title, int width) {
 ResultList::ResultList(HWND parent, int control_id, const RECT& place, HFONT font)
     : parent_(parent),
       store_(std::make_shared<lookup::ResultStore>()),
-      pacer_([parent] { PostMessageW(parent, kSyncMessage, 0, 0); }) {
+      pacer_([parent] { PostMessageW(parent, kSyncMessage, 0, 0); }),
+      shown_(store_) {
   // No LVS_SHOWSELALWAYS: the highlight shows only while the list has the focus.
   list_ = CreateWindowExW(
       WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
@@ -40,7 +41,6 @@ ResultList::ResultList(HWND parent, int control_id, const RECT& place, HFONT fon
   AddColumn(list_, lookup::kCodeColumn, L"编码", kCodeColumnWidth);
   AddColumn(list_, lookup::kNameColumn, L"名称", kNameColumnWidth);
 
-  told_clears_ = store_->ClearCount();
   // Runs on whichever thread changed the store: only flag and post, never touch the view.
   store_->SetChangeListener([this](lookup::StoreChange change) { pacer_.OnStoreChange(change); });
 }
@@ -49,51 +49,34 @@ ResultList::~ResultList() { Detach(); }
 
 void ResultList::Detach() { store_->SetChangeListener({}); }
 
-text::Text ResultList::CellText(int row, int column) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= told_rows_) return {};
-  return store_->Cell(static_cast<std::size_t>(row), column);
-}
-
-int ResultList::SelectedRow() const {
-  return static_cast<int>(
+std::optional<int> ResultList::SelectedRow() const {
+  const auto row = static_cast<int>(
       SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
-}
-
-void ResultList::Hold() { held_ = true; }
-
-void ResultList::Release() {
-  if (!held_) return;
-  held_ = false;
-  Sync();
-}
-
-bool ResultList::UpToDate() const {
-  return told_clears_ == store_->ClearCount() && told_rows_ == store_->RowCount();
+  if (row < 0) return std::nullopt;
+  return row;
 }
 
 void ResultList::Sync() {
-  // Held: the pacer counts a sync as pending, so nothing more is posted until Release.
-  if (held_) return;
   pacer_.BeginSync();
-  const std::uint64_t clears = store_->ClearCount();
-  const std::size_t rows = store_->RowCount();
-  if (clears != told_clears_ || rows < told_rows_) {
+  // A virtual list only learns the row count, so every row goes at once.
+  const lookup::ShownRows::Step step = shown_.Next();
+  if (step.new_fill) {
     // A new fill: the old rows, their selection and the scroll position go.
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(&state));
     SendMessageW(list_, LVM_SETITEMCOUNT, 0, 0);
-    told_clears_ = clears;
-    told_rows_ = rows;
-    SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
+    shown_.Take(step);
+    SendMessageW(list_, LVM_SETITEMCOUNT, step.shown.rows, 0);
   } else {
     // The last row told may have had its cells filled since.
-    if (told_rows_ > 0) SendMessageW(list_, LVM_REDRAWITEMS, told_rows_ - 1, told_rows_ - 1);
-    if (rows > told_rows_) {
-      told_rows_ = rows;
-      // A virtual list only learns the new count: no row is copied.
-      SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    if (step.first_new > 0)
+      SendMessageW(list_, LVM_REDRAWITEMS, step.first_new - 1, step.first_new - 1);
+    if (step.shown.rows > step.first_new) {
+      shown_.Take(step);
+      SendMessageW(list_, LVM_SETITEMCOUNT, step.shown.rows,
+                   LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     }
   }
   SetTimer(parent_, kSyncIntervalTimer, lookup::SyncPacer::kIntervalMs, nullptr);
@@ -101,7 +84,10 @@ void ResultList::Sync() {
 
 void ResultList::FillDisplayInfo(NMLVDISPINFOW& info) const {
   if ((info.item.mask & LVIF_TEXT) == 0 || info.item.cchTextMax <= 0) return;
-  const std::wstring cell = ToWide(CellText(info.item.iItem, info.item.iSubItem));
+  const int row = info.item.iItem;
+  const std::wstring cell =
+      row < 0 ? std::wstring()
+              : ToWide(shown_.Cell(static_cast<std::size_t>(row), info.item.iSubItem));
   const std::size_t length =
       std::min(cell.size(), static_cast<std::size_t>(info.item.cchTextMax - 1));
   cell.copy(info.item.pszText, length);
@@ -116,7 +102,7 @@ bool ResultList::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       if (wparam != kSyncIntervalTimer) return false;
       KillTimer(parent_, kSyncIntervalTimer);
-      if (pacer_.IntervalOver(UpToDate())) Sync();
+      if (pacer_.IntervalOver(shown_.UpToDate())) Sync();
       return true;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lparam);

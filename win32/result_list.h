@@ -8,11 +8,11 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "lookup/result_store.h"
+#include "lookup/shown_rows.h"
 #include "lookup/sync_pacer.h"
 #include "text/text.h"
 
@@ -32,17 +32,11 @@ class ResultList {
 
   HWND Handle() const { return list_; }
   const std::shared_ptr<lookup::ResultStore>& Store() const { return store_; }
+  // What the view has been told about.
+  const lookup::ShownRows& Shown() const { return shown_; }
 
-  // The text of a cell the view has been told about; empty for any other,
-  // row -1 included.
-  text::Text CellText(int row, int column) const;
-  // The first selected row, or -1 when none is.
-  int SelectedRow() const;
-
-  // Keeps the store's rows from the view until Release (which may come more
-  // than once), so the window's first frame draws only its controls.
-  void Hold();
-  void Release();
+  // The first selected row, if any.
+  std::optional<int> SelectedRow() const;
 
   // Stops listening to the store; workers may go on filling it afterwards.
   void Detach();
@@ -54,15 +48,12 @@ class ResultList {
  private:
   void Sync();
   void FillDisplayInfo(NMLVDISPINFOW& info) const;
-  bool UpToDate() const;
 
   HWND parent_;
   HWND list_;
   std::shared_ptr<lookup::ResultStore> store_;
   lookup::SyncPacer pacer_;
-  std::uint64_t told_clears_ = 0;
-  std::size_t told_rows_ = 0;
-  bool held_ = false;
+  lookup::ShownRows shown_;
 };
 
 }  // namespace win32

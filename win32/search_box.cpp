@@ -14,9 +14,7 @@ constexpr WPARAM kCtrlA = 0x01;
 
 }  // namespace
 
-SearchBox::SearchBox(HWND parent, int control_id, const RECT& place, HFONT font,
-                     KeyDownHandler on_key_down)
-    : on_key_down_(std::move(on_key_down)) {
+SearchBox::SearchBox(HWND parent, int control_id, const RECT& place, HFONT font) {
   edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, place.left,
                           place.top, place.right - place.left, place.bottom - place.top, parent,
@@ -27,7 +25,7 @@ SearchBox::SearchBox(HWND parent, int control_id, const RECT& place, HFONT font,
   SetWindowSubclass(edit_, Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
-text::Text SearchBox::Text() const {
+text::Text SearchBox::SearchText() {
   std::wstring content(static_cast<std::size_t>(GetWindowTextLengthW(edit_)) + 1, L'\0');
   content.resize(static_cast<std::size_t>(
       GetWindowTextW(edit_, content.data(), static_cast<int>(content.size()))));
@@ -38,7 +36,8 @@ LRESULT CALLBACK SearchBox::Subclass(HWND edit, UINT message, WPARAM wparam, LPA
                                      UINT_PTR, DWORD_PTR self) {
   // Keys pressed with Alt arrive as system keys.
   if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
-    reinterpret_cast<SearchBox*>(self)->on_key_down_(wparam);
+    const KeyDownHandler& on_key_down = reinterpret_cast<SearchBox*>(self)->on_key_down_;
+    if (on_key_down) on_key_down(wparam);
   } else if (message == WM_CHAR && wparam == L'\r') {
     return 0;  // a single-line box only beeps at Enter
   } else if (message == WM_CHAR && wparam == kCtrlA) {

@@ -5,6 +5,7 @@
 
 #include "codedb/host/host.h"
 #include "codedb/host/host_channel.h"
+#include "codedb/host/jet3_charset.h"
 #include "codedb/host/program_watch.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelvaro-driver-host is started by zelvaro, not by hand\n");
     return 2;
   }
+  codedb::PresetJet3Charset();
   codedb::HostChannel channel(argv[1]);
   codedb::WatchProgram(channel);
   codedb::Host host(channel);

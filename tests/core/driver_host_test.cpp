@@ -28,11 +28,9 @@ using zelvaro::test::kNull;
 using zelvaro::test::T;
 
 constexpr int kRecords = 2000;
-// What the hang tests wait for an answer, instead of the program's 20 s. It
-// bounds every answer of the test, the fresh host's after the hang too, so it
-// is long enough for a host under the sanitizers on a busy machine to read a
-// run of records.
-constexpr std::chrono::milliseconds kShortLimit{2000};
+// What a test waits for the answer it plans to hang, instead of the program's
+// 20 s; what runs before and after it waits as long as the program would.
+constexpr std::chrono::milliseconds kShortLimit{250};
 
 std::string Contains(const text::Text& text) { return text::ToUtf8(text); }
 
@@ -103,8 +101,9 @@ struct FaultCase {
   std::string name;
   std::string plan;    // which request fails, and how
   std::string during;  // what the program says it was doing
+  bool open_fails;     // or else the load after it
   bool some_rows;      // the load keeps the records read before
-  std::chrono::milliseconds limit = codedb::kHostAnswerTimeLimit;
+  std::chrono::milliseconds limit = codedb::kHostAnswerTimeLimit;  // for the failing operation
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -113,16 +112,22 @@ class HostFault : public DriverHost, public testing::WithParamInterface<FaultCas
 
 TEST_P(HostFault, FailsLikeTheDriverAndTheNextOperationWorks) {
   const FaultCase& fault = GetParam();
-  codedb::CodeDatabase db(fault.limit);
+  codedb::CodeDatabase db;
   PlannedFault planned(fault.plan);
-  const bool opened = db.OpenAccessFile(path_, true, true);
-  PlannedFault::Lift();
-  if (!opened) {
-    // A failed open, and the next open starts afresh.
+  if (fault.open_fails) {
+    db.SetHostAnswerTimeLimit(fault.limit);
+    EXPECT_FALSE(db.OpenAccessFile(path_, true, true));
+    db.SetHostAnswerTimeLimit(codedb::kHostAnswerTimeLimit);
+    PlannedFault::Lift();
     EXPECT_NE(Contains(db.LastError()).find(fault.during), std::string::npos) << db.LastError();
+    // The next open starts afresh.
     ASSERT_TRUE(db.OpenAccessFile(path_, true, true)) << db.LastError();
   } else {
+    ASSERT_TRUE(db.OpenAccessFile(path_, true, true)) << db.LastError();
+    PlannedFault::Lift();
+    db.SetHostAnswerTimeLimit(fault.limit);
     const std::vector<text::Text> first = LoadAll(db);
+    db.SetHostAnswerTimeLimit(codedb::kHostAnswerTimeLimit);
     EXPECT_NE(Contains(db.LastError()).find(fault.during), std::string::npos) << db.LastError();
     if (fault.some_rows) {
       ASSERT_GT(first.size(), 0u);
@@ -139,15 +144,16 @@ TEST_P(HostFault, FailsLikeTheDriverAndTheNextOperationWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostFault,
-    testing::Values(FaultCase{"OpenKilled", "1:kill", "ended by signal 9 while opening", false},
-                    FaultCase{"OpenCrashes", "1:segv", "while opening", false},
-                    FaultCase{"StatementAborts", "2:abort", "while running a statement", false},
-                    FaultCase{"FirstRecordKilled", "2:kill:1", "while running a statement", false},
-                    FaultCase{"MidReadKilled", "3:kill:100", "while reading records", true},
-                    FaultCase{"OpenHangs", "1:hang", "gave no answer within 2 s while opening",
-                              false, kShortLimit},
-                    FaultCase{"StatementHangs", "2:hang", "gave no answer within 2 s while running",
-                              false, kShortLimit}),
+    testing::Values(
+        FaultCase{"OpenKilled", "1:kill", "ended by signal 9 while opening", true, false},
+        FaultCase{"OpenCrashes", "1:segv", "while opening", true, false},
+        FaultCase{"StatementAborts", "2:abort", "while running a statement", false, false},
+        FaultCase{"FirstRecordKilled", "2:kill:1", "while running a statement", false, false},
+        FaultCase{"MidReadKilled", "3:kill:100", "while reading records", false, true},
+        FaultCase{"OpenHangs", "1:hang", "gave no answer within 250 ms while opening", true, false,
+                  kShortLimit},
+        FaultCase{"StatementHangs", "2:hang", "gave no answer within 250 ms while running", false,
+                  false, kShortLimit}),
     [](const auto& info) { return info.param.name; });
 
 // A host started by a thread that then ends serves on: its life is the

@@ -24,7 +24,8 @@ using zelvaro::test::kNull;
 using zelvaro::test::T;
 
 constexpr int kRecords = 2000;  // more than one run, so a load also fetches
-constexpr std::chrono::milliseconds kShortLimit{2000};
+// What a test waits for a reply it plans to leave unfinished.
+constexpr std::chrono::milliseconds kShortLimit{250};
 
 std::string U32(std::uint32_t value) {
   std::string bytes(4, '\0');
@@ -103,7 +104,7 @@ struct Malformed {
   int request;        // 1 the open, 2 the load's statement, 3 its first fetch
   std::string bytes;  // what the host sends instead of its reply
   std::string said;   // in the program's one line about it
-  std::chrono::milliseconds limit = codedb::kHostAnswerTimeLimit;
+  std::chrono::milliseconds limit = codedb::kHostAnswerTimeLimit;  // for that request
 };
 
 void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
@@ -112,13 +113,18 @@ class MalformedReply : public HostReplies, public testing::WithParamInterface<Ma
 
 TEST_P(MalformedReply, EndsThatHostAndTheNextOperationWorks) {
   const Malformed& reply = GetParam();
-  codedb::CodeDatabase db(reply.limit);
+  codedb::CodeDatabase db;
   Script(reply.request, reply.bytes);
   testing::internal::CaptureStderr();
+  if (reply.request == 1) db.SetHostAnswerTimeLimit(reply.limit);
   const bool opened = db.OpenAccessFile(path_, true, true);
   Unscript();
   std::size_t rows = 0;
-  if (opened) rows = LoadAll(db).size();
+  if (opened) {
+    db.SetHostAnswerTimeLimit(reply.limit);
+    rows = LoadAll(db).size();
+  }
+  db.SetHostAnswerTimeLimit(codedb::kHostAnswerTimeLimit);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(opened, reply.request != 1);
   // What the records before the broken reply gave stays; nothing after it.
@@ -179,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"FrameLargerThanAny", 2, U32(0xFFFFFFFFu) + "x",
                   kBroke + "running a statement (a frame larger than any reply)"},
         Malformed{"TruncatedFrame", 2, U32(100) + kRecordset + U32(1),
-                  "gave no answer within 2 s while running a statement", kShortLimit}),
+                  "gave no answer within 250 ms while running a statement", kShortLimit}),
     [](const auto& info) { return info.param.name; });
 
 // A value too large to ship travels as such: in a column the program does

@@ -8,6 +8,7 @@
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "tests/support/code_table.h"
+#include "tests/support/listed_rows.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -15,17 +16,9 @@ namespace {
 using zelvaro::test::DriverRows;
 using zelvaro::test::G;
 using zelvaro::test::kNull;
+using zelvaro::test::Listed;
 using zelvaro::test::T;
 using Rows = std::vector<zelvaro::test::CodeAndName>;
-
-Rows Listed(const lookup::ResultStore& store) {
-  Rows rows;
-  for (std::size_t i = 0; i < store.RowCount(); ++i) {
-    rows.emplace_back(text::ToUtf8(store.Cell(i, lookup::kCodeColumn)),
-                      text::ToUtf8(store.Cell(i, lookup::kNameColumn)));
-  }
-  return rows;
-}
 
 class Loader : public testing::Test {
  protected:

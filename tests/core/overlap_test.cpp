@@ -17,8 +17,6 @@
 namespace {
 
 using zelvaro::test::G;
-using zelvaro::test::kNull;
-using zelvaro::test::T;
 
 std::vector<text::Text> Codes(const lookup::ResultStore& store) {
   std::vector<text::Text> codes;
@@ -30,13 +28,7 @@ std::vector<text::Text> Codes(const lookup::ResultStore& store) {
 class Overlap : public testing::Test {
  protected:
   void SetUp() override {
-    std::vector<jet4::Row> rows;
-    for (int i = 0; i < 3000; ++i) {
-      const std::string code = "C" + std::to_string(10000 + i);
-      rows.push_back({T(code), kNull, T(i % 3 == 0 ? "伤寒" + code : "麻疹" + code),
-                      T(i % 3 == 0 ? "SH" : "MZ")});
-    }
-    path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), rows);
+    path_ = zelvaro::test::WriteBabm(dir_.File("db1.mdb"), zelvaro::test::TwoDiseaseRows(3000));
     ASSERT_TRUE(db_.OpenAccessFile(path_, true, true)) << text::ToUtf8(db_.LastError());
   }
 

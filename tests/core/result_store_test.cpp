@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lookup/result_store.h"
+#include "lookup/shown_rows.h"
 
 namespace {
 
@@ -68,6 +69,46 @@ TEST(ResultStore, ListenerHearsEveryChangeAndTheEndOfTheCurrentRun) {
   store.SetChangeListener({});
   store.BeginRun()->Clear();
   EXPECT_EQ(heard.size(), 4u);
+}
+
+// A view catches up with the store a block at a time, learns of a new fill at
+// once, and never reads a cell past what it was told or of a fill it lost.
+TEST(ShownRows, CatchUpWithTheStore) {
+  auto store = std::make_shared<ResultStore>();
+  lookup::ShownRows shown(store);
+  EXPECT_TRUE(shown.UpToDate());
+  auto run = store->BeginRun();
+  run->Clear();
+  for (int i = 0; i < 5; ++i) run->SetCellText(run->AppendRow(), lookup::kCodeColumn, "C");
+
+  struct Expected {
+    bool new_fill;
+    std::size_t first_new;
+    std::size_t rows;
+  };
+  auto step_is = [&](std::size_t most_new, Expected expected) {
+    const lookup::ShownRows::Step step = shown.Next(most_new);
+    EXPECT_EQ(step.new_fill, expected.new_fill);
+    EXPECT_EQ(step.first_new, expected.first_new);
+    EXPECT_EQ(step.shown.rows, expected.rows);
+    shown.Take(step);
+  };
+  step_is(3, {true, 0, 3});
+  EXPECT_EQ(shown.Rows(), 3u);
+  EXPECT_FALSE(shown.UpToDate());
+  EXPECT_EQ(shown.Cell(2, lookup::kCodeColumn), "C");
+  EXPECT_EQ(shown.Cell(3, lookup::kCodeColumn), "");  // stored, not told
+  step_is(3, {false, 3, 5});
+  EXPECT_TRUE(shown.UpToDate());
+  step_is(3, {false, 5, 5});  // nothing new
+
+  auto newer = store->BeginRun();
+  newer->Clear();
+  newer->SetCellText(newer->AppendRow(), lookup::kCodeColumn, "N");
+  EXPECT_EQ(shown.Cell(0, lookup::kCodeColumn), "");  // the fill shown is gone
+  step_is(100, {true, 0, 1});
+  EXPECT_EQ(shown.Cell(0, lookup::kCodeColumn), "N");
+  EXPECT_TRUE(shown.UpToDate());
 }
 
 // Many writers racing: the list ends with exactly the rows of the run that started last.

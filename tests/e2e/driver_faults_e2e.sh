@@ -132,7 +132,7 @@ expect "restarted: the search on the fresh host lists its rows" \
 searches=(伤寒1 第2种 伤寒3 第4种 伤寒5 第6种 伤寒7 第8种 SH9)
 for i in "${!searches[@]}"; do
   mapfile -t found < <(matches "${searches[i]}")
-  type_search "${searches[i]}"
+  type_search "${searches[i]}" paste
   if ((i % 2 == 0)); then keys Return; else click "${QUERY_BUTTON_XY[@]}" 1; fi
   if wait_until 30 first_row_copies "${codes[found[0]]}"; then
     pass "restarted: search $((i + 1)) '${searches[i]}' lists ${codes[found[0]]} first"

@@ -35,7 +35,6 @@ cp "$test_host" "$dir/zelvaro-driver-host" || die "cannot copy $test_host"
   --type name1='text(100)' --type jx='text(50)' "$csv" "$dir/db1.mdb" >/dev/null ||
   die "mdbwrite could not write the table"
 
-first_row_is() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
 
 requests="$dir/requests.log"
 : >"$requests"
@@ -53,19 +52,24 @@ pid=$!
 E2E_PIDS+=("$pid")
 find_window "$pid" Zelvaro 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
 window=$FOUND_WINDOW
-expect "loaded" "no rows after the start" wait_until 60 first_row_is K00
+expect "loaded" "no rows after the start" wait_until 60 first_row_copies K00
 
 wrong=0
 for ((n = 1; n <= searches; n++)); do
   # Consecutive searches always differ: a stale list cannot pass for the new one.
-  # Every other one is typed in Chinese, through the input path a clerk uses.
+  # Every other one is in Chinese, pasted (see type_search).
   number=$(((n * 7) % TOKENS))
   token=$(printf '%02d' "$number")
-  if ((n % 4 < 2)); then typed="q$token"; else typed="项$number"; fi
-  type_search "$typed"
+  if ((n % 4 < 2)); then
+    typed="q$token"
+    type_search "$typed"
+  else
+    typed="项$number"
+    type_search "$typed" paste
+  fi
   logged=$(stat -c %s "$requests")
   if ((n % 2 == 1)); then how=Enter; keys Return; else how=button; click "${QUERY_BUTTON_XY[@]}" 1; fi
-  if ! wait_until 20 first_row_is "K$token"; then
+  if ! wait_until 20 first_row_copies "K$token"; then
     wrong=$((wrong + 1))
     fail "search $n ($how, $typed): first row '$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)', want K$token"
     screenshot "stress_$n"
@@ -73,7 +77,7 @@ for ((n = 1; n <= searches; n++)); do
     # Whether the window takes the same trigger now tells a trigger that never
     # reached it from one it dropped.
     if ((n % 2 == 1)); then keys Return; else click "${QUERY_BUTTON_XY[@]}" 1; fi
-    if wait_until 20 first_row_is "K$token"; then
+    if wait_until 20 first_row_copies "K$token"; then
       note "search $n: the same $how again lists K$token first"
     else
       note "search $n: the same $how again still does not list K$token first"
@@ -83,13 +87,5 @@ done
 expect "$searches searches, each listed its own rows" "$wrong of $searches searches did not" \
   test "$wrong" -eq 0
 
-keys Escape
-if wait_for_exit "$pid" 60; then
-  expect "Esc, exit status 0" "exit status $EXIT_STATUS" [ "$EXIT_STATUS" -eq 0 ]
-else
-  fail "still running 60 s after Esc"
-  stop_program "$pid"
-fi
-forget_pid "$pid"
-if report=$(sanitizer_report "$dir/err.txt" "$pid"); then fail "sanitizer report: $report"; fi
+close_with_escape "$pid" "$dir/err.txt"
 e2e_summary

@@ -69,15 +69,7 @@ stderr_count() { grep -cF "$2" "$1/err.txt"; }
 # leave DIR WHAT: Esc, then status 0 and a clean stderr, which is kept as
 # <script>_WHAT_stderr.txt (driver_faults_enter_stderr.txt for driver_faults_e2e.sh).
 leave() {
-  keys Escape
-  if wait_for_exit "$pid" 60; then
-    expect "$2: Esc, exit status 0" "$2: exit status $EXIT_STATUS" [ "$EXIT_STATUS" -eq 0 ]
-  else
-    fail "$2: still running 60 s after Esc"
-    stop_program "$pid"
-  fi
-  forget_pid "$pid"
-  if report=$(sanitizer_report "$1/err.txt" "$pid"); then fail "$2: sanitizer report: $report"; fi
+  close_with_escape "$pid" "$1/err.txt" "$2"
   cp "$1/err.txt" "$artifacts/$(basename "$0" _e2e.sh)_$2_stderr.txt"
 }
 
@@ -171,25 +163,52 @@ expect_row() {
   fi
 }
 
-# type_search TEXT: replaces the search box's text with TEXT and checks it arrived.
-# xdotool types a character the keyboard map lacks by mapping a spare key for a
-# moment; on a busy machine the program may read the key after the map has
-# changed back, so typing that did not arrive whole is tried again.
+# close_with_escape PID STDERR [WHAT]: Esc closes the window and the program
+# PID ends with status 0 (else it is stopped), without a sanitizer report in
+# STDERR. WHAT names the case in the messages.
+close_with_escape() {
+  local pid=$1 err=$2 what=${3:+$3: } report
+  keys Escape
+  if wait_for_exit "$pid" 60; then
+    expect "${what}Esc closes; exit status 0" "${what}exit status $EXIT_STATUS after Esc" \
+      [ "$EXIT_STATUS" -eq 0 ]
+  else
+    fail "${what}still running 60 s after Esc"
+    stop_program "$pid"
+  fi
+  forget_pid "$pid"
+  if report=$(sanitizer_report "$err" "$pid"); then fail "${what}sanitizer report: $report"; fi
+}
+
+# type_search TEXT [paste]: replaces the search box's text with TEXT and checks
+# it arrived. xdotool types a character the keyboard map lacks by mapping a
+# spare key for a moment; on a busy machine the program may read the key after
+# the map has changed back, so typing that did not arrive whole is tried again.
 # E2E_TYPE_DELAY_MS gives a program that reads a changed map late (Wine does)
-# the time to.
+# the time to. With paste, TEXT is pasted from the clipboard instead: a button
+# click soon after such a remap was now and then lost before it reached the
+# program (its search never reached the driver), so tests that click after
+# Chinese text paste it.
 type_search() {
   local attempt
   for attempt in 1 2 3; do
-    click "${SEARCH_BOX_XY[@]}" 1
-    keys ctrl+a
-    xdotool type --delay "${E2E_TYPE_DELAY_MS:-40}" "$1"
+    if [ "${2:-}" = paste ]; then
+      printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1
+      wait_until 5 clipboard_is "$1"
+      click "${SEARCH_BOX_XY[@]}" 1
+      keys ctrl+a ctrl+v
+    else
+      click "${SEARCH_BOX_XY[@]}" 1
+      keys ctrl+a
+      xdotool type --delay "${E2E_TYPE_DELAY_MS:-40}" "$1"
+    fi
     set_sentinel
     keys ctrl+a ctrl+c
     if wait_until 5 clipboard_is "$1"; then
       pass "search box holds '$1'"
       return
     fi
-    note "typing '$1' gave '$(clipboard)' (attempt $attempt)"
+    note "entering '$1' gave '$(clipboard)' (attempt $attempt)"
   done
   fail "search box holds '$(clipboard)', want '$1'"
 }

@@ -91,15 +91,7 @@ expect "unticking clears _NET_WM_STATE_ABOVE" "still _NET_WM_STATE_ABOVE after u
 expect "geometry unchanged after unticking" "geometry $(geometry), was $before" \
   [ "$(geometry)" = "$before" ]
 
-keys Escape
-if wait_for_exit "$pid" 20; then
-  expect "Esc closes; exit status 0" "exit status $EXIT_STATUS after Esc" [ "$EXIT_STATUS" -eq 0 ]
-else
-  fail "still running 20 s after Esc"
-fi
-if report=$(sanitizer_report "$E2E_TMP/zelvaro.err"); then
-  fail "sanitizer report: $report"
-fi
+close_with_escape "$pid" "$E2E_TMP/zelvaro.err"
 cp "$E2E_TMP/zelvaro.err" "$artifacts/window_stderr.txt"
 
 e2e_summary

@@ -22,9 +22,14 @@ std::vector<jet4::Column> BabmColumns();
 // The same with bm a long integer: every record stops the row rule.
 std::vector<jet4::Column> NumericBmColumns();
 
+// count codes C10000, C10001, ...: every third one named 伤寒<code> with jx
+// SH, the others 麻疹<code> with jx MZ, fm NULL throughout.
+std::vector<jet4::Row> TwoDiseaseRows(int count);
+
 // Writes a file holding one table `babm` and returns its path.
 std::string WriteBabm(const std::string& path, std::vector<jet4::Row> rows,
-                      std::vector<jet4::Column> columns = BabmColumns());
+                      std::vector<jet4::Column> columns = BabmColumns(),
+                      jet4::FileFormat format = jet4::FileFormat::Access2000);
 
 // A row of the result list in UTF-8: code, name.
 using CodeAndName = std::pair<std::string, std::string>;

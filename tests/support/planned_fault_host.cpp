@@ -4,6 +4,7 @@
 
 #include "codedb/host/host.h"
 #include "codedb/host/host_channel.h"
+#include "codedb/host/jet3_charset.h"
 #include "codedb/host/program_watch.h"
 #include "tests/support/fault_plan.h"
 #include "tests/support/request_log.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the test driver host is started by the program under test\n");
     return 2;
   }
+  codedb::PresetJet3Charset();
   codedb::HostChannel channel(argv[1]);
   codedb::WatchProgram(channel);
   zelvaro::test::FaultPlan faults = zelvaro::test::FaultPlan::FromEnvironment();

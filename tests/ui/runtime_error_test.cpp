@@ -17,7 +17,6 @@
 #include "lookup/result_store.h"
 #include "suites.h"
 #include "tests/support/temp_dir.h"
-#include "ui/database_component.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
 #include "ui/runtime_error_box.h"
@@ -66,7 +65,7 @@ int RunRuntimeErrorChild(const QStringList& args) {
 
   if (mode == QLatin1String("startup")) {
     window->Created();
-  } else if (!window->Database()->Database()->OpenAccessFile(path, true, true)) {
+  } else if (!window->Lookup().Opened()) {
     Print("error", QStringLiteral("cannot open"));
     return 3;
   }

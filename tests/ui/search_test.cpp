@@ -188,7 +188,7 @@ void SearchTest::otherKeysOnlyEdit() {
                          [key](const QList<QVariant>& args) { return args.at(0).toInt() == key; }),
            1);
   QCOMPARE(box->text(), after);
-  QCOMPARE(window_->RunningWorkers(), 0);
+  QCOMPARE(window_->Lookup().RunningWorkers(), 0);
   QCOMPARE(Clears(), clears);
   QVERIFY(window_->isVisible());
 }

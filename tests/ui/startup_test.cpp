@@ -13,7 +13,6 @@
 #include "lookup/statements.h"
 #include "suites.h"
 #include "tests/support/temp_dir.h"
-#include "ui/database_component.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
 #include "ui_fixtures.h"
@@ -131,7 +130,7 @@ void StartupTest::loadWaitsForTheFirstFrame() {
   FirstPaintWatcher first_paint(&window);
   window.Created();
   // Before anything is drawn, the load is held at the first frame.
-  QTRY_VERIFY(window.LoadWaitsForFirstFrame());
+  QTRY_VERIFY(window.Lookup().StartupLoadHeld());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QTRY_VERIFY(first_paint.rows_at_first_paint >= 0);

@@ -130,7 +130,8 @@ void FillStore(ui::ResultModel& model, const ListRows& rows) {
 
 bool WaitForIdle(const ui::MainWindow& window, int timeout_ms) {
   return QTest::qWaitFor(
-      [&] { return window.RunningWorkers() == 0 && window.Results()->UpToDate(); }, timeout_ms);
+      [&] { return window.Lookup().RunningWorkers() == 0 && window.Results()->UpToDate(); },
+      timeout_ms);
 }
 
 }  // namespace uitest

@@ -17,7 +17,6 @@
 #include "suites.h"
 #include "tests/support/temp_dir.h"
 #include "ui/app_icon.h"
-#include "ui/database_component.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
 #include "ui/result_view.h"
@@ -354,7 +353,7 @@ void WindowTest::escape() {
   auto* target = window.findChild<QWidget*>(focus, Qt::FindDirectChildrenOnly);
   target->setFocus();
   QTRY_VERIFY(target->hasFocus());
-  codedb::CodeDatabase& db = *window.Database()->Database();
+  codedb::CodeDatabase& db = window.Lookup().Database();
   const codedb::RecordsetHandle probe = db.OpenTable(lookup::LoadAllStatement());
   QVERIFY(probe != 0);  // open before Esc
   db.CloseTable(probe);

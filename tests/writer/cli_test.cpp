@@ -74,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    1,
                    "babm.csv:2: wrong number of fields (3, expected 2)"},
-        CliBadCase{"invalid_utf8", "a\nok\nbad\xFF\n", {}, 1, "babm.csv:3: invalid UTF-8"},
+        CliBadCase{"invalid_bytes",
+                   "a\nok\nbad\xFF\n",
+                   {},
+                   1,
+                   "babm.csv:3:4: neither UTF-8 nor GB18030 (byte 0xFF)"},
         // The second record spans lines 2-3, so the long value is on line 4.
         CliBadCase{"value_too_long",
                    "bm,name1\n\"A01\nx\",ok\nA02,abcdefgh\n",
@@ -250,12 +254,19 @@ TEST(Mdbwrite, UsageErrorsAndHelp) {
   } cases[] = {
       {{"--generate-babm", "-5", out}, "--generate-babm wants a row count from 0 to 2600000"},
       {{"--generate-babm", "2600001", out}, "got 2600001"},
-      {{"in.csv", out}, "--table NAME is required"},
+      {{"in.csv", out}, "--table NAME or --code-table is required"},
       {{"--table", "t", "--bogus", "in.csv", out}, "unknown option --bogus"},
       {{"--table", "t", "-x", "in.csv", out}, "unknown option -x"},
       {{"--table", "t", "--type", "noequals", "in.csv", out}, "--type wants COLUMN=TYPE"},
       {{"in.csv", out, "--table"}, "--table needs a value"},
-      {{"--generate-babm", "5", "--table", "t", out}, "takes neither --table nor --type"},
+      {{"--generate-babm", "5", "--table", "t", out}, "takes neither --table, --type nor"},
+      {{"--generate-babm", "5", "--code-table", out}, "takes neither --table, --type nor"},
+      {{"--code-table", "--table", "t", "in.csv", out}, "--code-table takes neither --table"},
+      {{"--code-table", "--type", "bm=long", "in.csv", out}, "--code-table takes neither"},
+      {{"--code-table", "--encoding", "latin1", "in.csv", out},
+       "--encoding wants utf-8 or gb18030, got latin1"},
+      {{"--code-table", "--format", "access95", "in.csv", out},
+       "--format wants access2000 or access97, got access95"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {MDBWRITE_BIN};

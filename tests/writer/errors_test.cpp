@@ -22,6 +22,7 @@ struct BadCase {
   std::string name;
   std::vector<Table> tables;
   std::string message;  // what() must contain this
+  jet4::FileFormat format = jet4::FileFormat::Access2000;
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -115,6 +116,54 @@ std::vector<BadCase> Cases() {
       {"name_too_long",
        {Table{std::string(65, 'n'), {{"a", T::Byte}}, {}}},
        "too long (65 > 64 characters)"},
+      // Access 97 keeps text in code page 936, and counts a text's size in its bytes.
+      {"access97_text_too_long_in_bytes",
+       {OneCell({"", T::Text, 5}, Text("伤寒副"))},
+       "row 2, column col: value too long (6 > 5 bytes of code page 936)",
+       jet4::FileFormat::Access97},
+      {"access97_character_not_in_code_page_936",
+       {OneCell({"", T::Memo}, Text("x䶮"))},
+       "row 2, column col: 䶮 (U+4DAE) is not in code page 936",
+       jet4::FileFormat::Access97},
+      {"access97_character_beyond_the_bmp",
+       {OneCell({"", T::Text, 10}, Text("𠀀"))},
+       "𠀀 (U+20000) is not in code page 936",
+       jet4::FileFormat::Access97},
+      {"access97_column_name_not_in_code_page_936",
+       {Table{"t", {{"名䶮", T::Byte}}, {}}},
+       "table t: column name \"名䶮\" holds 䶮 (U+4DAE), which code page 936 lacks",
+       jet4::FileFormat::Access97},
+      {"access97_table_name_not_in_code_page_936",
+       {Table{"表䶮", {{"a", T::Byte}}, {}}},
+       "table name \"表䶮\" holds 䶮 (U+4DAE)",
+       jet4::FileFormat::Access97},
+      // A 2 KB page holds a row of at most 2036 bytes.
+      {"access97_row_too_large",
+       {Table{"t",
+              {{"a", T::Text, 255},
+               {"b", T::Text, 255},
+               {"c", T::Text, 255},
+               {"d", T::Text, 255},
+               {"e", T::Text, 255},
+               {"f", T::Text, 255},
+               {"g", T::Text, 255},
+               {"h", T::Text, 255}},
+              {jet4::Row(8, Text(std::string(255, 'x')))}}},
+       "row 1, column a: row too large (2060 > 2036 bytes)",
+       jet4::FileFormat::Access97},
+      // 250 bytes of data before a trailer of 286: the row's size asks readers
+      // for two jump entries where its offsets, all below 256, use none.
+      {"access97_offsets_beyond_the_jump_table",
+       {[] {
+         Table t{"t", {}, {{}}};
+         for (int i = 0; i < 250; ++i) {
+           t.columns.push_back({"c" + std::to_string(i), T::Text, 5});
+           t.rows[0].push_back(Text(i == 0 ? "" : "x"));
+         }
+         return t;
+       }()},
+       "row 1, column c249: too many variable columns for a row of this size",
+       jet4::FileFormat::Access97},
   };
 }
 
@@ -124,7 +173,7 @@ TEST_P(WriterRefuses, WithMessageAndNoFile) {
   TempDir dir;
   const std::string out = dir.File("out.mdb");
   try {
-    jet4::WriteDatabase(out, GetParam().tables);
+    jet4::WriteDatabase(out, GetParam().tables, GetParam().format);
     FAIL() << "no error";
   } catch (const jet4::WriteError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();

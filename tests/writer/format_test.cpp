@@ -354,16 +354,33 @@ TEST(DataPages, HeaderCountsMatchTheRows) {
   EXPECT_EQ(rows, 8000u);
 }
 
-TEST(HeaderPage, IdentifiesJet4AndUnscramblesToSettings) {
+struct HeaderCase {
+  const char* name;
+  jet4::FileFormat format;
+  std::size_t page_size;
+  std::uint8_t version;
+  std::size_t scrambled_length;
+  std::size_t sort_order_offset;
+  std::size_t password_length;
+  std::uint32_t password_word;  // each 4 bytes of an empty password
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+class HeaderPage : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderPage, IdentifiesTheVersionAndUnscramblesToSettings) {
+  const HeaderCase& c = GetParam();
   TempDir dir;
   const std::string file = dir.File("hdr.mdb");
-  jet4::WriteDatabase(file, {Table{"t", {{"a", ColumnType::Text, 5}}, {}}});
-  const Pages pages(file);
-  EXPECT_EQ(pages.b.substr(0, 4), std::string("\x00\x01\x00\x00", 4));
-  EXPECT_EQ(pages.b.substr(4, 16), std::string("Standard Jet DB\0", 16));
-  EXPECT_EQ(pages.U32(0, 0x14), 1u);
+  jet4::WriteDatabase(file, {Table{"t", {{"a", ColumnType::Text, 5}}, {}}}, c.format);
+  const std::string b = ReadFileBytes(file);
+  EXPECT_EQ(b.size() % c.page_size, 0u);
+  EXPECT_EQ(b.substr(0, 4), std::string("\x00\x01\x00\x00", 4));
+  EXPECT_EQ(b.substr(4, 16), std::string("Standard Jet DB\0", 16));
+  EXPECT_EQ(b.substr(0x14, 4), std::string({static_cast<char>(c.version), 0, 0, 0}));
 
-  std::string h = pages.b.substr(0x18, 128);
+  std::string h = b.substr(0x18, c.scrambled_length);
   std::array<std::uint8_t, 256> s;
   const std::uint8_t key[4] = {0xC7, 0xDA, 0x39, 0x6B};
   for (int i = 0; i < 256; ++i) s[i] = static_cast<std::uint8_t>(i);
@@ -377,17 +394,35 @@ TEST(HeaderPage, IdentifiesJet4AndUnscramblesToSettings) {
     std::swap(s[i], s[j]);
     h[k] = static_cast<char>(h[k] ^ s[(s[i] + s[j]) & 0xFF]);
   }
+  // Past the scrambled region the page is as written: zero.
+  EXPECT_EQ(b.substr(0x18 + c.scrambled_length, 2), std::string(2, '\0'));
   auto u16 = [&](std::size_t off) {
     return static_cast<std::uint8_t>(h[off - 0x18]) |
            (static_cast<std::uint8_t>(h[off - 0x18 + 1]) << 8);
   };
+  auto u32 = [&](std::size_t off) {
+    return u16(off) | (static_cast<std::uint32_t>(u16(off + 2)) << 16);
+  };
   EXPECT_EQ(u16(0x3C), 1252);
   EXPECT_EQ(u16(0x3E), 0);  // database key: pages not encrypted
-  EXPECT_EQ(u16(0x6E), 0x0409);
-  double created = 0;
-  std::memcpy(&created, h.data() + (0x72 - 0x18), 8);
-  EXPECT_EQ(created, 36526.0);
+  EXPECT_EQ(u16(c.sort_order_offset), 0x0409);
+  for (std::size_t i = 0; i < c.password_length; i += 4)
+    EXPECT_EQ(u32(0x42 + i), c.password_word) << "password byte " << i;
+  if (c.format == jet4::FileFormat::Access2000) {
+    double created = 0;
+    std::memcpy(&created, h.data() + (0x72 - 0x18), 8);
+    EXPECT_EQ(created, 36526.0);
+  }
 }
+
+// Jet 4 masks the password with the whole days of its creation date,
+// 2000-01-01 (36526); Jet 3 keeps neither.
+INSTANTIATE_TEST_SUITE_P(Versions, HeaderPage,
+                         ::testing::Values(HeaderCase{"jet4", jet4::FileFormat::Access2000, 4096, 1,
+                                                      128, 0x6E, 40, 36526},
+                                           HeaderCase{"jet3", jet4::FileFormat::Access97, 2048, 0,
+                                                      126, 0x3A, 20, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace writer_test

@@ -13,7 +13,7 @@ namespace writer_test {
 namespace {
 
 TEST(PageFile, RefusesPagesNotAllocated) {
-  jet4::PageFile file;
+  jet4::PageFile file(jet4::kJet4);
   file.Allocate();
   const std::uint32_t data = file.AllocateDataPage(0);
   ASSERT_EQ(data, 1u);

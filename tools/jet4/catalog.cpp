@@ -118,7 +118,7 @@ std::vector<Table> SystemTableDefinitions() {
   };
 }
 
-std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables,
+std::vector<Row> CatalogRows(const Format& format, const std::vector<TableEntry>& system_tables,
                              const std::vector<TableEntry>& user_tables) {
   std::vector<Row> rows;
   // The engine's containers, then those the Access application keeps its objects in.
@@ -133,7 +133,8 @@ std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables,
   // The database documents: its properties, its summary (title, author, ...) and
   // the properties its users add; Access 2000 keeps all three.
   rows.push_back(Entry(next_id++, kDatabasesContainerId, "MSysDb", kObjectDatabase, 0));
-  rows.back()[kLvProp] = EncodeProperties(kDatabaseProperties);
+  // Property blocks hold UCS-2 text, so only a Jet 4 file gets them.
+  if (format.unicode_text) rows.back()[kLvProp] = EncodeProperties(kDatabaseProperties);
   rows.push_back(Entry(next_id++, kDatabasesContainerId, "SummaryInfo", kObjectDatabase, 0));
   rows.push_back(Entry(next_id++, kDatabasesContainerId, "UserDefined", kObjectDatabase, 0));
   for (const TableEntry& t : system_tables) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/jet4/jet4_format.h"
 #include "tools/jet4/writer.h"
 
 namespace jet4 {
@@ -24,7 +25,7 @@ struct TableEntry {
 
 // Catalog rows: the containers, the database documents, the system tables and the
 // user tables, in that order.
-std::vector<Row> CatalogRows(const std::vector<TableEntry>& system_tables,
+std::vector<Row> CatalogRows(const Format& format, const std::vector<TableEntry>& system_tables,
                              const std::vector<TableEntry>& user_tables);
 
 }  // namespace jet4

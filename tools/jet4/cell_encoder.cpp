@@ -67,6 +67,42 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
+// Jet 4 text: UTF-16, compressed where allowed; a Text column's size counts its units.
+CellFault EncodeUnicodeText(const Column& column, const std::string& s,
+                            std::vector<std::uint8_t>& out) {
+  thread_local std::u16string text;
+  if (auto bad = Utf8ToUtf16(s, text)) return "invalid UTF-8 at byte " + std::to_string(*bad);
+  const bool is_memo = column.type == ColumnType::Memo;
+  if (!is_memo && text.size() > static_cast<std::size_t>(column.size)) {
+    return "value too long (" + std::to_string(text.size()) + " > " + std::to_string(column.size) +
+           " characters)";
+  }
+  const bool compress = !is_memo || text.size() <= fmt::kMemoCompressMaxChars;
+  if (!EncodeJetText(text, compress, out)) {
+    return std::string("text starting with U+FEFF cannot be stored here");
+  }
+  if (is_memo && out.size() > fmt::kLongValueMaxLength) return std::string("memo too long");
+  return std::nullopt;
+}
+
+// Jet 3 text: the bytes of code page 936; a Text column's size counts them, so
+// a Chinese character takes two.
+CellFault EncodeCodePageText(const Column& column, const std::string& s,
+                             std::vector<std::uint8_t>& out) {
+  thread_local std::u16string scratch;
+  if (auto bad = Utf8ToUtf16(s, scratch)) return "invalid UTF-8 at byte " + std::to_string(*bad);
+  const std::size_t start = out.size();
+  if (auto missing = AppendCodePage936(s, out))
+    return CharacterNamed(s, *missing) + " is not in code page 936";
+  const std::size_t stored = out.size() - start;
+  if (column.type == ColumnType::Text && stored > static_cast<std::size_t>(column.size)) {
+    return "value too long (" + std::to_string(stored) + " > " + std::to_string(column.size) +
+           " bytes of code page 936)";
+  }
+  if (stored > fmt::kLongValueMaxLength) return std::string("memo too long");
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool IsFixed(ColumnType t) {
@@ -171,23 +207,13 @@ CellFault EncodeFixed(const Column& column, const Value& value, std::uint8_t* ds
   }
 }
 
-CellFault EncodeVariable(const Column& column, const Value& value, std::vector<std::uint8_t>& out) {
+CellFault EncodeVariable(const Format& format, const Column& column, const Value& value,
+                         std::vector<std::uint8_t>& out) {
   if (IsTextual(column.type)) {
     const auto* s = std::get_if<std::string>(&value);
     if (s == nullptr) return Expected("text", value);
-    thread_local std::u16string text;
-    if (auto bad = Utf8ToUtf16(*s, text)) return "invalid UTF-8 at byte " + std::to_string(*bad);
-    const bool is_memo = column.type == ColumnType::Memo;
-    if (!is_memo && text.size() > static_cast<std::size_t>(column.size)) {
-      return "value too long (" + std::to_string(text.size()) + " > " +
-             std::to_string(column.size) + " characters)";
-    }
-    const bool compress = !is_memo || text.size() <= fmt::kMemoCompressMaxChars;
-    if (!EncodeJetText(text, compress, out)) {
-      return std::string("text starting with U+FEFF cannot be stored here");
-    }
-    if (is_memo && out.size() > fmt::kLongValueMaxLength) return std::string("memo too long");
-    return std::nullopt;
+    return format.unicode_text ? EncodeUnicodeText(column, *s, out)
+                               : EncodeCodePageText(column, *s, out);
   }
   const auto* b = std::get_if<std::vector<std::uint8_t>>(&value);
   if (b == nullptr) return Expected("bytes", value);

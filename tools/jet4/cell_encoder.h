@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/jet4/jet4_format.h"
 #include "tools/jet4/writer.h"
 
 namespace jet4 {
@@ -22,8 +23,9 @@ bool IsTextual(ColumnType type);
 // Fixed-size columns: writes FixedSize(type) bytes at dst. For Yes/No sets *truth.
 CellFault EncodeFixed(const Column& column, const Value& value, std::uint8_t* dst, bool* truth);
 
-// Variable columns: appends the stored bytes (text already in its Jet form).
-CellFault EncodeVariable(const Column& column, const Value& value, std::vector<std::uint8_t>& out);
+// Variable columns: appends the stored bytes, text in the format's form.
+CellFault EncodeVariable(const Format& format, const Column& column, const Value& value,
+                         std::vector<std::uint8_t>& out);
 
 // Days since 1899-12-30 with the time as a fraction, as OLE dates count them.
 CellFault ToOleDate(const DateTime& dt, double* out);

@@ -28,21 +28,24 @@ void Rc4(std::span<const std::uint8_t> key, std::uint8_t* data, std::size_t n) {
 
 }  // namespace
 
-void WriteHeaderPage(std::uint8_t* page, double creation_date) {
+void WriteHeaderPage(const Format& format, std::uint8_t* page, double creation_date) {
   PutU8(page, fmt::kPageTypeHeader);
   PutU8(page + fmt::kHdrMarkerOffset, fmt::kPageMarker);
   std::memcpy(page + fmt::kHdrFormatIdOffset, fmt::kHdrFormatId, sizeof fmt::kHdrFormatId);
-  PutU32(page + fmt::kHdrVersionOffset, fmt::kJetVersion4);
+  PutU32(page + fmt::kHdrVersionOffset, format.version);
   PutU16(page + fmt::kHdrCodePageOffset, fmt::kCodePageWestern);
   PutU32(page + fmt::kHdrDbKeyOffset, 0);  // zero: pages are not encrypted
-  PutU16(page + fmt::kHdrSortOrderOffset, fmt::kSortOrderGeneral);
-  PutF64(page + fmt::kHdrCreationDateOffset, creation_date);
-  // The password field is masked with the whole days of the creation date; an
-  // empty password is stored as the mask itself.
-  const auto mask = static_cast<std::uint32_t>(static_cast<std::int32_t>(creation_date));
-  for (std::size_t i = 0; i < fmt::kHdrPasswordLength; i += sizeof mask)
-    PutU32(page + fmt::kHdrPasswordOffset + i, mask);
-  Rc4(fmt::kHdrRc4Key, page + fmt::kHdrScrambledOffset, fmt::kHdrScrambledLength);
+  PutU16(page + format.sort_order_offset, fmt::kSortOrderGeneral);
+  // Without a creation date an empty password is all zeros. With one, the
+  // password field is masked with its whole days, and an empty password is
+  // stored as the mask itself.
+  if (format.creation_date_offset) {
+    PutF64(page + *format.creation_date_offset, creation_date);
+    const auto mask = static_cast<std::uint32_t>(static_cast<std::int32_t>(creation_date));
+    for (std::size_t i = 0; i < format.password_length; i += sizeof mask)
+      PutU32(page + fmt::kHdrPasswordOffset + i, mask);
+  }
+  Rc4(fmt::kHdrRc4Key, page + fmt::kHdrScrambledOffset, format.scrambled_length);
 }
 
 }  // namespace jet4

@@ -29,7 +29,8 @@ void LongValueWriter::AppendField(std::span<const std::uint8_t> data, bool in_ro
     row.insert(row.end(), data.begin(), data.end());
     return;
   }
-  if (data.size() <= fmt::kMaxRowSize) {
+  const Format& format = file_.format();
+  if (data.size() <= format.max_row_size()) {
     const std::uint32_t ptr = PlaceRecord(data);
     PutU32(row.data() + at, length | fmt::kLongValueSinglePage);
     PutU32(row.data() + at + fmt::kLongValuePointerOffset, ptr);
@@ -37,19 +38,20 @@ void LongValueWriter::AppendField(std::span<const std::uint8_t> data, bool in_ro
   }
   // A chain: every chunk but the last fills a page; each starts with a pointer
   // to the next chunk (zero on the last). Page numbers are fixed before writing.
-  const std::size_t full_chunks = (data.size() - 1) / fmt::kLongValueChunkData;
+  const std::size_t chunk = format.long_value_chunk_data();
+  const std::size_t full_chunks = (data.size() - 1) / chunk;
   std::vector<std::uint32_t> chunk_pages;
   chunk_pages.reserve(full_chunks);
   for (std::size_t i = 0; i < full_chunks; ++i) chunk_pages.push_back(NewPage());
-  const std::size_t tail_size = data.size() - full_chunks * fmt::kLongValueChunkData;
+  const std::size_t tail_size = data.size() - full_chunks * chunk;
   record_.assign(fmt::kLongValueNextPointerSize, 0);
   record_.insert(record_.end(), data.end() - static_cast<std::ptrdiff_t>(tail_size), data.end());
   std::uint32_t next = PlaceRecord(record_);
   for (std::size_t i = full_chunks; i-- > 0;) {
     record_.assign(fmt::kLongValueNextPointerSize, 0);
     PutU32(record_.data(), next);
-    const auto* begin = data.data() + i * fmt::kLongValueChunkData;
-    record_.insert(record_.end(), begin, begin + fmt::kLongValueChunkData);
+    const auto* begin = data.data() + i * chunk;
+    record_.insert(record_.end(), begin, begin + chunk);
     file_.AppendRow(chunk_pages[i], record_);
     next = DataPointer(chunk_pages[i], 0);
   }

@@ -22,6 +22,20 @@ std::u16string CheckName(const std::string& name, const std::string& what) {
   return n;
 }
 
+std::vector<std::uint8_t> StoredName(const Format& format, const std::string& name,
+                                     const std::string& what) {
+  std::vector<std::uint8_t> stored;
+  if (format.unicode_text) {
+    std::u16string units;
+    Utf8ToUtf16(name, units);
+    AppendUcs2(units, stored);
+  } else if (auto missing = AppendCodePage936(name, stored)) {
+    throw WriteError(what + " \"" + name + "\" holds " + CharacterNamed(name, *missing) +
+                     ", which code page 936 lacks");
+  }
+  return stored;
+}
+
 std::u16string FoldName(std::u16string name) {
   for (char16_t& c : name) {
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');

@@ -11,10 +11,11 @@ namespace jet4 {
 std::uint32_t PageFile::Allocate() {
   const std::uint32_t n = page_count();
   if (n >= fmt::kMaxPages ||
-      (static_cast<std::uint64_t>(n) + 1) * fmt::kPageSize > fmt::kMaxFileBytes) {
-    throw WriteError("database too large: a Jet 4 file holds at most 2 GB");
+      (static_cast<std::uint64_t>(n) + 1) * format_.page_size > format_.max_file_bytes) {
+    throw WriteError("database too large: this format holds at most " +
+                     std::to_string(format_.max_file_bytes >> 30) + " GB");
   }
-  bytes_.resize(bytes_.size() + fmt::kPageSize, 0);
+  bytes_.resize(bytes_.size() + format_.page_size, 0);
   return n;
 }
 
@@ -23,7 +24,7 @@ std::size_t PageFile::PageOffset(std::uint32_t n) const {
     throw std::logic_error("page " + std::to_string(n) + " is beyond the last page (" +
                            std::to_string(page_count()) + " allocated)");
   }
-  return static_cast<std::size_t>(n) * fmt::kPageSize;
+  return static_cast<std::size_t>(n) * format_.page_size;
 }
 
 std::uint8_t* PageFile::Page(std::uint32_t n) { return bytes_.data() + PageOffset(n); }
@@ -35,7 +36,8 @@ std::uint32_t PageFile::AllocateDataPage(std::uint32_t owner_tdef_page) {
   std::uint8_t* p = Page(n);
   PutU8(p, fmt::kPageTypeData);
   PutU8(p + 1, fmt::kPageMarker);
-  PutU16(p + fmt::kDataFreeSpaceOffset, fmt::kPageSize - fmt::kDataHeaderSize);
+  PutU16(p + fmt::kDataFreeSpaceOffset,
+         static_cast<std::uint16_t>(format_.page_size - format_.data_header_size()));
   PutU32(p + fmt::kDataOwnerOffset, owner_tdef_page);
   return n;
 }
@@ -55,7 +57,7 @@ std::size_t PageFile::DataPageRoom(std::uint32_t page) const {
 }
 
 std::size_t PageFile::DataPageRowCount(std::uint32_t page) const {
-  return GetU16(Page(page) + fmt::kDataRowCountOffset);
+  return GetU16(Page(page) + format_.data_row_count_offset);
 }
 
 std::uint32_t PageFile::AppendRow(std::uint32_t page, std::span<const std::uint8_t> row) {
@@ -63,16 +65,14 @@ std::uint32_t PageFile::AppendRow(std::uint32_t page, std::span<const std::uint8
   if (row.size() > DataPageRoom(page)) throw std::logic_error("row does not fit its page");
   std::uint8_t* p = Page(page);
   // Rows fill the page from its end; the previous row's offset is where this one ends.
+  const std::size_t table = format_.data_row_table_offset;
   const std::size_t end =
-      rows == 0 ? fmt::kPageSize
-                : GetU16(p + fmt::kDataRowTableOffset + (rows - 1) * fmt::kRowOffsetEntrySize);
+      rows == 0 ? format_.page_size : GetU16(p + table + (rows - 1) * fmt::kRowOffsetEntrySize);
   const std::size_t start = end - row.size();
   if (!row.empty()) std::memcpy(p + start, row.data(), row.size());
-  PutU16(p + fmt::kDataRowTableOffset + rows * fmt::kRowOffsetEntrySize,
-         static_cast<std::uint16_t>(start));
-  PutU16(p + fmt::kDataRowCountOffset, static_cast<std::uint16_t>(rows + 1));
-  const std::size_t free_space =
-      start - (fmt::kDataRowTableOffset + (rows + 1) * fmt::kRowOffsetEntrySize);
+  PutU16(p + table + rows * fmt::kRowOffsetEntrySize, static_cast<std::uint16_t>(start));
+  PutU16(p + format_.data_row_count_offset, static_cast<std::uint16_t>(rows + 1));
+  const std::size_t free_space = start - (table + (rows + 1) * fmt::kRowOffsetEntrySize);
   PutU16(p + fmt::kDataFreeSpaceOffset, static_cast<std::uint16_t>(free_space));
   return static_cast<std::uint32_t>(rows);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The file being built: a run of zeroed 4096-byte pages held in memory.
+// The file being built: a run of zeroed pages of its format's size, held in memory.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,10 +15,13 @@ inline std::uint32_t DataPointer(std::uint32_t page, std::uint32_t row) {
 
 class PageFile {
  public:
+  explicit PageFile(const Format& format) : format_(format) {}
+  const Format& format() const { return format_; }
+
   // Adds a zeroed page and returns its number.
   std::uint32_t Allocate();
   std::uint32_t page_count() const {
-    return static_cast<std::uint32_t>(bytes_.size() / fmt::kPageSize);
+    return static_cast<std::uint32_t>(bytes_.size() / format_.page_size);
   }
   // Valid until the next Allocate. Throws std::logic_error for a page not yet allocated.
   std::uint8_t* Page(std::uint32_t n);
@@ -37,6 +40,7 @@ class PageFile {
  private:
   std::size_t PageOffset(std::uint32_t n) const;
 
+  const Format& format_;
   std::vector<std::uint8_t> bytes_;
 };
 

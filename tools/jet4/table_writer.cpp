@@ -5,7 +5,7 @@
 #include "tools/jet4/cell_encoder.h"
 #include "tools/jet4/jet4_format.h"
 #include "tools/jet4/names.h"
-#include "tools/jet4/text_codec.h"
+#include "tools/jet4/row_trailer.h"
 
 namespace jet4 {
 namespace {
@@ -40,10 +40,10 @@ std::uint8_t TypeCode(ColumnType t) {
 
 // Text, Binary and the fixed types have a declared length; a Yes/No column
 // declares one byte but keeps its value in the null mask.
-std::uint16_t StoredLength(const Column& c) {
+std::uint16_t StoredLength(const Format& format, const Column& c) {
   switch (c.type) {
-    case ColumnType::Text:
-      return static_cast<std::uint16_t>(c.size * 2);  // UCS-2 bytes
+    case ColumnType::Text:  // in bytes: UCS-2, or the code page's
+      return static_cast<std::uint16_t>(format.unicode_text ? c.size * 2 : c.size);
     case ColumnType::Binary:
       return static_cast<std::uint16_t>(c.size);
     case ColumnType::Memo:
@@ -59,7 +59,7 @@ std::uint16_t StoredLength(const Column& c) {
 }  // namespace
 
 TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
-    : file_(file), def_(std::move(definition_only)), system_(system) {
+    : file_(file), format_(file.format()), def_(std::move(definition_only)), system_(system) {
   def_.rows.clear();
   CheckName(def_.name, "table name");  // throws for a name the format refuses
   if (def_.columns.empty()) throw WriteError("table " + def_.name + ": no columns");
@@ -71,12 +71,13 @@ TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
   std::vector<std::u16string> folded;
   for (const Column& c : def_.columns) {
     Layout l;
+    std::u16string key;
     try {
-      l.name = CheckName(c.name, "column name");
+      key = FoldName(CheckName(c.name, "column name"));
+      l.stored_name = StoredName(format_, c.name, "column name");
     } catch (const WriteError& e) {
       throw WriteError("table " + def_.name + ": " + e.what());
     }
-    const std::u16string key = FoldName(l.name);
     if (std::find(folded.begin(), folded.end(), key) != folded.end()) {
       throw WriteError("table " + def_.name + ": duplicate column name " + c.name);
     }
@@ -87,7 +88,7 @@ TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
                        std::to_string(c.size) + " is not within 1..255");
     }
     l.type_code = TypeCode(c.type);
-    l.stored_length = StoredLength(c);
+    l.stored_length = StoredLength(format_, c);
     if (IsFixed(c.type)) {
       l.fixed_offset = static_cast<std::uint16_t>(fixed_size_);
       fixed_size_ += FixedSize(c.type);
@@ -104,8 +105,8 @@ TableWriter::TableWriter(PageFile& file, Table definition_only, bool system)
 }
 
 std::size_t TableWriter::DefinitionSize() const {
-  std::size_t size = fmt::kTdefBlockSize + layout_.size() * fmt::kColDescriptorSize;
-  for (const Layout& l : layout_) size += fmt::kColNameLengthSize + l.name.size() * 2;
+  std::size_t size = format_.tdef_block_size + layout_.size() * format_.col_descriptor_size;
+  for (const Layout& l : layout_) size += format_.col_name_length_size + l.stored_name.size();
   for (const Column& c : def_.columns) {
     if (IsLongValue(c.type)) size += fmt::kLongColumnEntrySize;
   }
@@ -113,7 +114,7 @@ std::size_t TableWriter::DefinitionSize() const {
 }
 
 std::uint32_t TableWriter::ReserveDefinition() {
-  const std::size_t per_page = fmt::kPageSize - fmt::kTdefPageHeaderSize;
+  const std::size_t per_page = format_.page_size - fmt::kTdefPageHeaderSize;
   const std::size_t pages = (DefinitionSize() + per_page - 1) / per_page;
   for (std::size_t i = 0; i < pages; ++i) tdef_pages_.push_back(file_.Allocate());
   return tdef_pages_.front();
@@ -141,8 +142,12 @@ bool TableWriter::IsPresent(std::size_t column) const {
 }
 
 void TableWriter::EncodeCells(const Row& row, std::size_t row_index) {
-  row_.assign(fmt::kRowColumnCountSize + fixed_size_, 0);
-  PutU16(row_.data(), static_cast<std::uint16_t>(def_.columns.size()));
+  row_.assign(format_.row_column_count_size + fixed_size_, 0);
+  if (format_.row_column_count_size == 1) {
+    PutU8(row_.data(), static_cast<std::uint8_t>(def_.columns.size()));
+  } else {
+    PutU16(row_.data(), static_cast<std::uint16_t>(def_.columns.size()));
+  }
   null_mask_.fill(0);
   for (std::size_t c = 0; c < def_.columns.size(); ++c) {
     const Column& col = def_.columns[c];
@@ -154,9 +159,9 @@ void TableWriter::EncodeCells(const Row& row, std::size_t row_index) {
       if (col.type == ColumnType::YesNo) Fail(row_index, c, "a Yes/No column cannot hold NULL");
       present = false;
     } else if (IsFixed(col.type)) {
-      std::uint8_t* dst = row_.data() + fmt::kRowColumnCountSize + layout_[c].fixed_offset;
+      std::uint8_t* dst = row_.data() + format_.row_column_count_size + layout_[c].fixed_offset;
       if (auto f = EncodeFixed(col, v, dst, &present)) Fail(row_index, c, *f);
-    } else if (auto f = EncodeVariable(col, v, var_data_[c])) {
+    } else if (auto f = EncodeVariable(format_, col, v, var_data_[c])) {
       Fail(row_index, c, *f);
     }
     if (present) null_mask_[c / 8] |= static_cast<std::uint8_t>(1u << (c % 8));
@@ -164,12 +169,6 @@ void TableWriter::EncodeCells(const Row& row, std::size_t row_index) {
 }
 
 std::size_t TableWriter::NullMaskSize() const { return (def_.columns.size() + 7) / 8; }
-
-std::size_t TableWriter::TrailerSize() const {
-  if (var_columns_.empty()) return NullMaskSize();
-  // The end of data, one offset per variable column, and their count.
-  return fmt::kRowVarEntrySize * (var_columns_.size() + 2) + NullMaskSize();
-}
 
 template <class Accept>
 std::size_t TableWriter::LargestVarColumn(Accept accept) const {
@@ -181,47 +180,56 @@ std::size_t TableWriter::LargestVarColumn(Accept accept) const {
   return largest;
 }
 
-std::size_t TableWriter::SizeWithSmallLongValuesInRow() {
-  std::size_t size = row_.size() + TrailerSize();
+std::size_t TableWriter::BodySize() const {
+  std::size_t body = row_.size();  // the column count and the fixed columns
   for (std::size_t c : var_columns_) {
     if (!IsLongValue(def_.columns[c].type)) {
-      size += var_data_[c].size();
+      body += var_data_[c].size();
     } else if (IsPresent(c)) {
-      in_row_[c] = var_data_[c].size() <= fmt::kLongValueInlineMax;
-      size += fmt::kLongValueFieldSize + (in_row_[c] ? var_data_[c].size() : 0);
-    } else {
-      in_row_[c] = false;
+      body += fmt::kLongValueFieldSize + (in_row_[c] ? var_data_[c].size() : 0);
     }
   }
-  return size;
+  return body;
+}
+
+std::size_t TableWriter::RowSize() const {
+  const std::size_t body = BodySize();
+  return body + TrailerSize(format_, var_columns_.size(), NullMaskSize(), body);
 }
 
 void TableWriter::ChooseLongValuesInRow(std::size_t row_index) {
-  std::size_t size = SizeWithSmallLongValuesInRow();
+  for (std::size_t c : var_columns_) {
+    in_row_[c] = IsLongValue(def_.columns[c].type) && IsPresent(c) &&
+                 var_data_[c].size() <= fmt::kLongValueInlineMax;
+  }
+  std::size_t size = RowSize();
   // Long values move out to long-value pages, the largest first, until the row fits.
-  while (size > fmt::kMaxRowSize) {
+  while (size > format_.max_row_size()) {
     const std::size_t c = LargestVarColumn([this](std::size_t c) {
       return IsLongValue(def_.columns[c].type) && in_row_[c] && !var_data_[c].empty();
     });
     if (c == kNoColumn) break;
     in_row_[c] = false;
-    size -= var_data_[c].size();
+    size = RowSize();
   }
-  if (size > fmt::kMaxRowSize) {
+  if (size > format_.max_row_size()) {
     const std::size_t c = LargestVarColumn([](std::size_t) { return true; });
     Fail(row_index, c == kNoColumn ? 0 : c,
-         "row too large (" + std::to_string(size) + " > " + std::to_string(fmt::kMaxRowSize) +
+         "row too large (" + std::to_string(size) + " > " + std::to_string(format_.max_row_size()) +
              " bytes)");
+  }
+  if (!TrailerCanBeWritten(format_, var_columns_.size(), NullMaskSize(), BodySize())) {
+    Fail(row_index, var_columns_.back(),
+         "too many variable columns for a row of this size in this format");
   }
 }
 
 void TableWriter::AssembleRow() {
-  // After the fixed part: the variable data, then the end of data, the var
-  // offsets in reverse, the var count and the null mask.
-  std::uint16_t var_offsets[kMaxColumns];
+  // After the fixed part: the variable data, then the trailer.
+  std::uint16_t var_starts[kMaxColumns];
   for (std::size_t i = 0; i < var_columns_.size(); ++i) {
     const std::size_t c = var_columns_[i];
-    var_offsets[i] = static_cast<std::uint16_t>(row_.size());
+    var_starts[i] = static_cast<std::uint16_t>(row_.size());
     if (!IsPresent(c)) continue;
     if (IsLongValue(def_.columns[c].type)) {
       long_values_[c].AppendField(var_data_[c], in_row_[c], row_);
@@ -229,13 +237,8 @@ void TableWriter::AssembleRow() {
       row_.insert(row_.end(), var_data_[c].begin(), var_data_[c].end());
     }
   }
-  ByteWriter w(row_);
-  if (!var_columns_.empty()) {
-    w.U16(static_cast<std::uint16_t>(row_.size()));
-    for (std::size_t i = var_columns_.size(); i-- > 0;) w.U16(var_offsets[i]);
-    w.U16(static_cast<std::uint16_t>(var_columns_.size()));
-  }
-  w.Bytes(std::span<const std::uint8_t>(null_mask_.data(), NullMaskSize()));
+  AppendTrailer(format_, std::span<const std::uint16_t>(var_starts, var_columns_.size()),
+                std::span<const std::uint8_t>(null_mask_.data(), NullMaskSize()), row_);
 }
 
 void TableWriter::PlaceRow() {
@@ -249,41 +252,48 @@ void TableWriter::PlaceRow() {
 std::vector<std::uint8_t> TableWriter::BuildDefinition(
     std::uint32_t used_map, std::uint32_t free_map,
     const std::vector<std::pair<std::uint32_t, std::uint32_t>>& lv_maps) const {
-  std::vector<std::uint8_t> d(fmt::kTdefBlockSize, 0);
+  const Format& f = format_;
+  std::vector<std::uint8_t> d(f.tdef_block_size, 0);
   std::uint8_t* b = d.data();
-  PutU32(b + fmt::kTdefRowCount, row_count_);
-  PutU8(b + fmt::kTdefAutoNumberFlag, fmt::kAutoNumberFlagOn);
-  PutU8(b + fmt::kTdefTableType, system_ ? fmt::kTableTypeSystem : fmt::kTableTypeUser);
+  PutU32(b + f.tdef_row_count, row_count_);
+  if (f.tdef_auto_number_flag) PutU8(b + *f.tdef_auto_number_flag, fmt::kAutoNumberFlagOn);
+  PutU8(b + f.tdef_table_type, system_ ? fmt::kTableTypeSystem : fmt::kTableTypeUser);
   const auto ncols = static_cast<std::uint16_t>(layout_.size());
-  PutU16(b + fmt::kTdefMaxColumns, ncols);
-  PutU16(b + fmt::kTdefVarColumns, static_cast<std::uint16_t>(var_columns_.size()));
-  PutU16(b + fmt::kTdefColumnCount, ncols);
-  PutU32(b + fmt::kTdefUsedPagesMap, used_map);
-  PutU32(b + fmt::kTdefFreePagesMap, free_map);
+  PutU16(b + f.tdef_max_columns, ncols);
+  PutU16(b + f.tdef_var_columns, static_cast<std::uint16_t>(var_columns_.size()));
+  PutU16(b + f.tdef_column_count, ncols);
+  PutU32(b + f.tdef_used_pages_map, used_map);
+  PutU32(b + f.tdef_free_pages_map, free_map);
 
   for (std::size_t c = 0; c < layout_.size(); ++c) {
     const Layout& l = layout_[c];
     const ColumnType type = def_.columns[c].type;
     const std::size_t at = d.size();
-    d.resize(at + fmt::kColDescriptorSize, 0);
+    d.resize(at + f.col_descriptor_size, 0);
     std::uint8_t* p = d.data() + at;
-    PutU8(p + fmt::kColType, l.type_code);
-    PutU16(p + fmt::kColNumber, static_cast<std::uint16_t>(c));
-    PutU16(p + fmt::kColVarIndex, IsFixed(type) ? 0 : l.var_index);
-    PutU16(p + fmt::kColNumberAgain, static_cast<std::uint16_t>(c));
+    PutU8(p + f.col_type, l.type_code);
+    PutU16(p + f.col_number, static_cast<std::uint16_t>(c));
+    PutU16(p + f.col_var_index, IsFixed(type) ? 0 : l.var_index);
+    PutU16(p + f.col_number_again, static_cast<std::uint16_t>(c));
     if (IsTextual(type)) {
-      PutU16(p + fmt::kColSortOrder, fmt::kSortOrderGeneral);
-      PutU8(p + fmt::kColMiscFlags, fmt::kColMiscCompressedUnicode);
+      PutU16(p + f.col_sort_order, fmt::kSortOrderGeneral);
+      if (f.col_code_page) PutU16(p + *f.col_code_page, fmt::kCodePageWestern);
+      if (f.col_misc_flags) PutU8(p + *f.col_misc_flags, fmt::kColMiscCompressedUnicode);
     }
-    PutU8(p + fmt::kColFlags, static_cast<std::uint8_t>(fmt::kColFlagNullable |
-                                                        (IsFixed(type) ? fmt::kColFlagFixed : 0)));
-    PutU16(p + fmt::kColFixedOffset, IsFixed(type) ? l.fixed_offset : 0);
-    PutU16(p + fmt::kColLength, l.stored_length);
+    PutU8(p + f.col_flags, static_cast<std::uint8_t>(fmt::kColFlagNullable |
+                                                     (IsFixed(type) ? fmt::kColFlagFixed : 0)));
+    PutU16(p + f.col_fixed_offset, IsFixed(type) ? l.fixed_offset : 0);
+    PutU16(p + f.col_length, l.stored_length);
   }
   ByteWriter w(d);
   for (const Layout& l : layout_) {
-    w.U16(static_cast<std::uint16_t>(l.name.size() * 2));
-    AppendUcs2(l.name, d);
+    // Names are at most 64 characters, which fits a one-byte length too.
+    if (f.col_name_length_size == 1) {
+      w.U8(static_cast<std::uint8_t>(l.stored_name.size()));
+    } else {
+      w.U16(static_cast<std::uint16_t>(l.stored_name.size()));
+    }
+    w.Bytes(l.stored_name);
   }
   std::size_t k = 0;
   for (std::size_t c = 0; c < layout_.size(); ++c) {
@@ -319,14 +329,19 @@ void TableWriter::Finish(UsageMapWriter& maps) {
   if (d.size() != DefinitionSize()) throw std::logic_error("table definition size miscounted");
 
   // The definition runs on over the pages reserved for it, each with its own header.
-  const std::size_t per_page = fmt::kPageSize - fmt::kTdefPageHeaderSize;
+  const std::size_t per_page = format_.page_size - fmt::kTdefPageHeaderSize;
   for (std::size_t i = 0; i < tdef_pages_.size(); ++i) {
     std::uint8_t* p = file_.Page(tdef_pages_[i]);
     const std::size_t from = i * per_page;
     const std::size_t n = std::min(per_page, d.size() - from);
     PutU8(p, fmt::kPageTypeTableDef);
     PutU8(p + 1, fmt::kPageMarker);
-    PutU16(p + fmt::kTdefFreeSpaceOffset, static_cast<std::uint16_t>(per_page - n));
+    if (format_.tdef_page_id) {
+      std::copy(format_.tdef_page_id->begin(), format_.tdef_page_id->end(),
+                p + fmt::kTdefPageIdOffset);
+    } else {
+      PutU16(p + fmt::kTdefPageIdOffset, static_cast<std::uint16_t>(per_page - n));
+    }
     PutU32(p + fmt::kTdefNextPageOffset, i + 1 < tdef_pages_.size() ? tdef_pages_[i + 1] : 0);
     std::copy(d.begin() + static_cast<std::ptrdiff_t>(from),
               d.begin() + static_cast<std::ptrdiff_t>(from + n), p + fmt::kTdefPageHeaderSize);

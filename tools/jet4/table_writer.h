@@ -32,7 +32,7 @@ class TableWriter {
 
  private:
   struct Layout {
-    std::u16string name;
+    std::vector<std::uint8_t> stored_name;
     std::uint8_t type_code = 0;
     std::uint16_t var_index = 0;
     std::uint16_t fixed_offset = 0;
@@ -46,8 +46,10 @@ class TableWriter {
 
   // The steps of AddRow, each on the reused per-row state below.
   void EncodeCells(const Row& row, std::size_t row_index);
-  // Keeps long values of up to kLongValueInlineMax bytes in the row; returns the row's size.
-  std::size_t SizeWithSmallLongValuesInRow();
+  // The row's bytes before its trailer, and its whole size, with the long
+  // values in_row_ marks kept inside it.
+  std::size_t BodySize() const;
+  std::size_t RowSize() const;
   void ChooseLongValuesInRow(std::size_t row_index);
   // The variable column holding the most bytes among those accept takes, or kNoColumn.
   static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
@@ -56,10 +58,10 @@ class TableWriter {
   void AssembleRow();
   void PlaceRow();
   std::size_t NullMaskSize() const;
-  std::size_t TrailerSize() const;
   bool IsPresent(std::size_t column) const;
 
   PageFile& file_;
+  const Format& format_;
   Table def_;  // rows unused
   bool system_;
   std::vector<Layout> layout_;

@@ -1,6 +1,9 @@
 #include "tools/jet4/text_codec.h"
 
+#include <cstdio>
+
 #include "tools/jet4/jet4_format.h"
+#include "tools/platform/code_pages.h"
 
 namespace jet4 {
 
@@ -46,6 +49,27 @@ std::optional<std::size_t> Utf8ToUtf16(std::string_view in, std::u16string& out)
     i += len;
   }
   return std::nullopt;
+}
+
+std::optional<std::size_t> AppendCodePage936(std::string_view utf8,
+                                             std::vector<std::uint8_t>& out) {
+  thread_local std::string bytes;
+  if (auto missing = platform::Utf8ToCodePage936(utf8, bytes)) return missing;
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return std::nullopt;
+}
+
+std::string CharacterNamed(std::string_view utf8, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(utf8[at]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  const std::string_view character = utf8.substr(at, length);
+  std::u16string units;
+  Utf8ToUtf16(character, units);
+  char32_t cp = units.empty() ? 0 : units[0];
+  if (units.size() == 2) cp = 0x10000 + ((cp - 0xD800) << 10) + (units[1] - 0xDC00);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+  return std::string(character) + " (" + code + ")";
 }
 
 void AppendUcs2(std::u16string_view text, std::vector<std::uint8_t>& out) {

@@ -1,7 +1,7 @@
 #pragma once
 // Usage maps: which pages a table (or a long-value column) owns. Each map is a
 // fixed-size row on a holder data page: an inline bitmap when the pages lie
-// within kMapInlinePages of each other, otherwise a list of usage map pages.
+// within map_inline_pages() of each other, otherwise a list of usage map pages.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,10 +23,13 @@ class UsageMapWriter {
   void WriteGlobal();
 
  private:
-  void BuildRow(std::span<const std::uint32_t> pages, std::uint8_t* row);
+  // Builds the map of the pages in row_.
+  void BuildRow(std::span<const std::uint32_t> pages);
   std::uint32_t Place(std::span<const std::uint8_t> row);
 
   PageFile& file_;
+  const Format& format_;
+  std::vector<std::uint8_t> row_;  // a map row, reused
   std::uint32_t holder_;
 };
 

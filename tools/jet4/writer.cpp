@@ -15,10 +15,13 @@
 namespace jet4 {
 namespace {
 
-PageFile BuildFile(const std::vector<Table>& tables) {
+const Format& FormatOf(FileFormat format) { return format == FileFormat::Access97 ? kJet3 : kJet4; }
+
+PageFile BuildFile(const Format& format, const std::vector<Table>& tables) {
   std::vector<std::u16string> names;
   for (const Table& t : tables) {
     const std::u16string key = FoldName(CheckName(t.name, "table name"));
+    StoredName(format, t.name, "table name");  // throws for a name the format cannot keep
     if (std::find(names.begin(), names.end(), key) != names.end()) {
       throw WriteError("duplicate table name " + t.name);
     }
@@ -34,7 +37,7 @@ PageFile BuildFile(const std::vector<Table>& tables) {
     }
   }
 
-  PageFile file;
+  PageFile file(format);
   file.Allocate();  // the header, filled in last
   UsageMapWriter maps(file);
 
@@ -59,7 +62,7 @@ PageFile BuildFile(const std::vector<Table>& tables) {
     const auto& rows = tables[i].rows;
     for (std::size_t r = 0; r < rows.size(); ++r) user[i]->AddRow(rows[r], r);
   }
-  const std::vector<Row> catalog_rows = CatalogRows(system_entries, user_entries);
+  const std::vector<Row> catalog_rows = CatalogRows(format, system_entries, user_entries);
   for (std::size_t r = 0; r < catalog_rows.size(); ++r) catalog.AddRow(catalog_rows[r], r);
 
   catalog.Finish(maps);
@@ -69,7 +72,7 @@ PageFile BuildFile(const std::vector<Table>& tables) {
 
   double created = 0;
   ToOleDate(kFixedTimestamp, &created);
-  WriteHeaderPage(file.Page(0), created);
+  WriteHeaderPage(format, file.Page(0), created);
   return file;
 }
 
@@ -85,8 +88,8 @@ CellError::CellError(std::string table, std::size_t row, std::size_t column_inde
       column_(std::move(column)),
       detail_(std::move(detail)) {}
 
-void WriteDatabase(const std::string& path, const std::vector<Table>& tables) {
-  const PageFile file = BuildFile(tables);
+void WriteDatabase(const std::string& path, const std::vector<Table>& tables, FileFormat format) {
+  const PageFile file = BuildFile(FormatOf(format), tables);
   if (auto fault = platform::WriteFileAtomically(path, file.bytes())) throw WriteError(*fault);
 }
 

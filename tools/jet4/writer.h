@@ -1,5 +1,5 @@
 #pragma once
-// Writes a new Jet 4 (Access 2000 format) database file.
+// Writes a new Access database file: Jet 4 (Access 2000 format) or Jet 3 (Access 97).
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -51,6 +51,15 @@ struct Table {
   std::vector<Row> rows;
 };
 
+enum class FileFormat {
+  Access2000,  // Jet 4: text in Unicode
+  // Jet 3, as Access 97 on a Chinese Windows wrote it: text in code page 936,
+  // a Text column's size counted in those bytes (two for a Chinese character).
+  // Like such files, it declares the Western code page of the General sort
+  // order, so a reader must be told the text's (mdbtools: MDB_JET3_CHARSET=CP936).
+  Access97,
+};
+
 class WriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -82,6 +91,7 @@ class CellError : public WriteError {
 // renamed, so a failure leaves no partial file. Throws WriteError with a message
 // that names the table, row and column for a value that does not fit.
 // The same tables always give the same bytes.
-void WriteDatabase(const std::string& path, const std::vector<Table>& tables);
+void WriteDatabase(const std::string& path, const std::vector<Table>& tables,
+                   FileFormat format = FileFormat::Access2000);
 
 }  // namespace jet4

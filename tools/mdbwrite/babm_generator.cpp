@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/mdbwrite/code_table.h"
+
 namespace mdbwrite {
 namespace {
 
@@ -50,11 +52,7 @@ jet4::Table GenerateBabm(std::size_t rows) {
     throw std::invalid_argument("at most " + std::to_string(kMaxBabmRows) +
                                 " rows can be generated");
   }
-  using T = jet4::ColumnType;
-  jet4::Table table{
-      "babm",
-      {{"bm", T::Text, 20}, {"fm", T::Text, 10}, {"name1", T::Text, 100}, {"jx", T::Text, 50}},
-      {}};
+  jet4::Table table{kCodeTableName, CodeTableColumns(), {}};
   table.rows.reserve(rows);
   Random rng;
   char code[16];

@@ -1,21 +1,7 @@
 #include "tools/mdbwrite/csv_reader.h"
 
-#include <algorithm>
-
-#include "tools/jet4/text_codec.h"
-
 namespace mdbwrite {
 namespace {
-
-// Throws at the line of the first byte that is not UTF-8.
-void CheckUtf8(std::string_view text) {
-  std::u16string scratch;
-  if (auto bad = jet4::Utf8ToUtf16(text, scratch)) {
-    const auto line =
-        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
-    throw CsvError(static_cast<std::size_t>(line), "invalid UTF-8");
-  }
-}
 
 // Reads records off the text front to back, counting lines as it goes.
 class CsvScanner {
@@ -104,9 +90,6 @@ class CsvScanner {
 }  // namespace
 
 std::vector<CsvRecord> ParseCsv(std::string_view text) {
-  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
-  CheckUtf8(text);
   std::vector<CsvRecord> records;
   for (CsvScanner scanner(text); !scanner.AtEnd();) records.push_back(scanner.NextRecord());
   return records;

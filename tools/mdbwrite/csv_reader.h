@@ -1,6 +1,7 @@
 #pragma once
 // RFC 4180 CSV: quoted fields with doubled quotes, embedded commas and line
-// breaks, CRLF or LF line ends. Input must be UTF-8 (a leading BOM is skipped).
+// breaks, CRLF or LF line ends. The text is UTF-8 without a byte order mark, as
+// CsvTextAsUtf8 (csv_encoding.h) makes it.
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -20,14 +21,19 @@ struct CsvRecord {
   std::vector<CsvField> fields;
 };
 
+// A fault in the CSV, at a line and, where it is known, a column (in
+// characters), both from 1; column 0 when unknown.
 class CsvError : public std::runtime_error {
  public:
-  CsvError(std::size_t line, const std::string& message)
-      : std::runtime_error(message), line_(line) {}
+  CsvError(std::size_t line, const std::string& message) : CsvError(line, 0, message) {}
+  CsvError(std::size_t line, std::size_t column, const std::string& message)
+      : std::runtime_error(message), line_(line), column_(column) {}
   std::size_t line() const { return line_; }
+  std::size_t column() const { return column_; }
 
  private:
   std::size_t line_;
+  std::size_t column_;
 };
 
 // Parses the whole text; throws CsvError at the first fault.

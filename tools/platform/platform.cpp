@@ -13,6 +13,8 @@
 #include <shellapi.h>
 
 #include <climits>
+
+#include "tools/platform/windows_text.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,27 +26,17 @@ namespace {
 #ifdef _WIN32
 
 // UTF-8 to UTF-16 for the wide API; false (errno EINVAL) when text is not UTF-8.
-bool Widen(const std::string& text, std::wstring* out) {
+bool Widen(std::string_view text, std::wstring* out) {
   out->clear();
-  if (text.empty()) return true;
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                    static_cast<int>(text.size()), nullptr, 0);
-  if (n == 0) {
-    errno = EINVAL;
-    return false;
-  }
-  out->resize(static_cast<std::size_t>(n));
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      out->data(), n);
-  return true;
+  if (windows::AppendWide(CP_UTF8, text, *out)) return true;
+  errno = EINVAL;
+  return false;
 }
 
-std::string Narrow(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n - 1));  // without the terminator
+// A character the code page lacks becomes its default character.
+std::string Narrow(std::wstring_view text, UINT code_page = CP_UTF8) {
+  std::string out;
+  windows::AppendNarrow(code_page, text, false, out);
   return out;
 }
 
@@ -167,6 +159,23 @@ bool Exists(const std::string& path) {
   std::wstring wide;
   return Widen(path, &wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+void Print(Stream stream, std::string_view text) {
+  const HANDLE handle = GetStdHandle(stream == Stream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  std::wstring wide;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !Widen(text, &wide)) return;
+  DWORD mode = 0, written = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  UINT code_page = GetConsoleOutputCP();
+  if (code_page == 0) code_page = GetACP();
+  const std::string bytes = Narrow(wide, code_page);
+  std::FILE* file = stream == Stream::kOut ? stdout : stderr;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fflush(file);
+}
 #else
 std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
@@ -175,6 +184,12 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 bool Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+void Print(Stream stream, std::string_view text) {
+  std::FILE* file = stream == Stream::kOut ? stdout : stderr;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fflush(file);
 }
 #endif
 

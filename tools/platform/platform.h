@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -23,5 +24,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* f
 // the fault ("cannot create PATH: reason"), having removed the new file, or nullopt.
 std::optional<std::string> WriteFileAtomically(const std::string& path,
                                                std::span<const std::uint8_t> bytes);
+
+enum class Stream { kOut, kErr };
+
+// Writes UTF-8 text to standard output or standard error. On Windows a console
+// gets it as wide text, which shows whatever the console's code page; a file or
+// pipe gets it in the console's code page, or without a console in the ANSI one,
+// as the programs that read such output there expect.
+void Print(Stream stream, std::string_view text);
 
 }  // namespace platform

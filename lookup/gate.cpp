@@ -1,6 +1,6 @@
-#include "ui/gate.h"
+#include "lookup/gate.h"
 
-namespace ui {
+namespace lookup {
 
 void Gate::Open() {
   {
@@ -22,4 +22,4 @@ bool Gate::HasWaiter() const {
   return waiting_ > 0;
 }
 
-}  // namespace ui
+}  // namespace lookup

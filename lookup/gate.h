@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace ui {
+namespace lookup {
 
 class Gate {
  public:
@@ -22,4 +22,4 @@ class Gate {
   int waiting_ = 0;
 };
 
-}  // namespace ui
+}  // namespace lookup

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# mdbwrite.exe on a Chinese Windows (Wine with code page 936): a CSV as Excel
+# saves it there, under a Chinese file name, becomes a table under a Chinese
+# file name; its messages reach a pipe in code page 936 and a console as text
+# the console shows.
+#
+# usage: mdbwrite_wine.sh BUILD_DIR MDBWRITE.exe
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/wine_env.sh
+source "$here/wine_env.sh" "$1"
+mdbwrite=$2
+
+failures=0
+# check WHAT COMMAND...: one check, passed when COMMAND succeeds.
+check() {
+  if "${@:2}"; then
+    echo "PASS $1"
+  else
+    echo "FAIL $1"
+    failures=$((failures + 1))
+  fi
+}
+work=$(mktemp -d "$TMPDIR/mdbwrite.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+gbk() { iconv -f UTF-8 -t GBK; }
+
+printf 'bm,fm,name1,jx\r\nA01.000,,伤寒,SH\r\nA01.100,x001,甲型副伤寒,JXFSH\r\n' | gbk >编码表.csv
+"$WINE" "$mdbwrite" --code-table 编码表.csv 数据库.mdb >out.txt 2>err.txt
+check "编码表.csv (code page 936) becomes 数据库.mdb: status $?, stderr '$(cat err.txt)'" \
+  test -f 数据库.mdb
+# The Linux tools read in UTF-8, not in the GBK the driver speaks under Wine.
+exported=$(env -u MDBICONV mdb-export 数据库.mdb babm)
+check "数据库.mdb holds the rows: $exported" [ "$exported" = 'bm,fm,name1,jx
+"A01.000",,"伤寒","SH"
+"A01.100","x001","甲型副伤寒","JXFSH"' ]
+
+# The same file name in the message, in code page 936 on a pipe.
+printf 'bm,fm,name1,jx,备注\r\n' | gbk >编码表.csv
+"$WINE" "$mdbwrite" --code-table 编码表.csv 新.mdb >out.txt 2>err.txt
+status=$?
+want="编码表.csv:1: column 备注 is not one of the code table's (bm, fm, name1, jx)"
+check "refused with status 1 (got $status), nothing written" test "$status" -eq 1 -a ! -e 新.mdb
+check "the message reaches a pipe in code page 936: $(iconv -f GBK -t UTF-8 <err.txt)" \
+  cmp -s <(tr -d '\r' <err.txt) <(printf '%s\n' "$want" | gbk)
+
+# On a console (here a pseudo-terminal that Wine's console writes to in the
+# terminal's encoding, UTF-8) the message reads as it should.
+script -qec "'$WINE' '$mdbwrite' --code-table 编码表.csv 新.mdb" /dev/null >console.txt
+check "the message shows on a console: $(tr -d '\r' <console.txt)" grep -qF "$want" console.txt
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
