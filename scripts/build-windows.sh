@@ -2,7 +2,9 @@
 # Builds the Windows program from this tree with Debian's mingw-w64 compilers:
 #   build/windows-x86/zelvaro.exe  32-bit, what users run (the Access driver
 #                                  exists only in 32-bit ODBC on Windows)
-#   build/windows-x64/zelvaro.exe  64-bit, what the tests run under Wine
+#   build/windows-x64/zelvaro.exe  64-bit, whose tests run under this machine's
+#                                  Wine (scripts/test-windows-x86.sh runs the
+#                                  32-bit one's in an emulated machine)
 # and packs build/windows-x86/zelvaro-<version>-windows-x86.zip with the
 # program and its driver host, the sample db1.mdb, mdbwrite.exe and a usage note.
 #

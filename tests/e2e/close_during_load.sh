@@ -37,14 +37,25 @@ idle_or_gone() {
   [ "$before" = "$after" ] || process_gone "$1"
 }
 
-# close_run LABEL DELAY: starts the program, waits for its window, presses Esc
-# DELAY seconds later (or, for "idle", once the load is over) and checks the end.
+# Keys reach the program once its window has the keyboard focus: under Wine
+# not when the window manager offers it, but when Wine has made the window
+# active and takes the focus itself.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# close_run LABEL DELAY: starts the program, waits for its window to take the
+# keyboard focus, presses Esc DELAY seconds later (or, for "idle", once the
+# load is over) and checks the end.
 close_run() {
   local label=$1 delay=$2 log="$E2E_TMP/run"
   start_program "$log" "$dir/zelvaro"
   local pid=$PROGRAM_PID
   if ! find_window "$pid" Zelvaro 120; then
     fail "$label: no window (stderr: $(head -c 2000 "$log.err"))"
+    stop_program "$pid"
+    return
+  fi
+  if ! wait_until 60 has_focus "$FOUND_WINDOW"; then
+    fail "$label: the window never took the keyboard focus"
     stop_program "$pid"
     return
   fi
@@ -80,14 +91,10 @@ note "the load of $rows rows takes about $LOAD_SECONDS s after the window shows"
 awk -v s="$LOAD_SECONDS" 'BEGIN {exit !(s >= 0.5)}' ||
   die "a load of $LOAD_SECONDS s is too short to close the window during it; use more rows"
 
-# Esc at evenly spread points of the first 60 % of the load, but not before
-# E2E_FIRST_KEY_SECONDS: a program under Wine takes keys only once Wine has
-# made its window active, a moment after the window manager focused it.
-first_key=${E2E_FIRST_KEY_SECONDS:-0}
+# Esc at evenly spread points of the first 60 % of the load.
 for ((i = 0; i < runs; i++)); do
-  delay=$(awk -v s="$LOAD_SECONDS" -v i="$i" -v n="$runs" -v m="$first_key" \
-    'BEGIN {d = 0.6 * s * i / n; if (d < m) d = m; printf "%.3f", d}')
-  close_run "run $((i + 1))/$runs, Esc $delay s after the window showed" "$delay"
+  delay=$(awk -v s="$LOAD_SECONDS" -v i="$i" -v n="$runs" 'BEGIN {printf "%.3f", 0.6 * s * i / n}')
+  close_run "run $((i + 1))/$runs, Esc $delay s after the window took the focus" "$delay"
 done
 
 e2e_summary

@@ -1,29 +1,25 @@
 #!/usr/bin/env bash
-# The driver fails under the real program, the ways a driver fails on a damaged
-# file or a stalled share: a search that hangs (with Enter, and with the button,
-# closed while it hangs or left to its deadline), a host that will not die, a
-# host killed and started again by a button search, and code tables the driver
-# crashes on. The window must stay, tell nothing false, go on searching, and
-# leave with status 0 without having changed the file. The planned faults come
-# from the test builds' driver host, put beside the program in the shipped
-# one's place.
+# The driver fails under the real program, the ways a driver fails on a
+# stalled share: a search that hangs (with Enter, and with the button, closed
+# while it hangs or left to its deadline), a host that will not die, a host
+# killed and started again by a button search, and a program killed while its
+# driver hangs. The window must stay, tell nothing false, go on searching, and
+# leave with status 0. The planned faults come from the test builds' driver
+# host, put beside the program in the shipped one's place.
+# (damaged_file_e2e.sh has the files the driver crashes on.)
 #
-# usage: driver_faults_e2e.sh PROGRAM MDBWRITE DAMAGED_DIR ARTIFACT_DIR TEST_HOST
+# usage: driver_faults_e2e.sh PROGRAM MDBWRITE ARTIFACT_DIR TEST_HOST
 set -uo pipefail
 program=$1
 mdbwrite=$2
-damaged_dir=$3
-artifacts=$4
-test_host=$5
+artifacts=$3
+test_host=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
 # shellcheck source=SCRIPTDIR/window_driver.sh
 source "$here/window_driver.sh"
 
-readonly QUERY_BUTTON_XY=(285 32)
-readonly KEEP_ON_TOP_XY=(338 35)
-readonly FIRST_ROW_Y=$((LIST_TOP + 30))
 # A table this small is read in one answer, so the host sees: the open, the
 # load's statement, its close, then the first search's statement.
 readonly FIRST_SEARCH_REQUEST=4
@@ -45,38 +41,7 @@ read_rows "$csv"
 mapfile -t fragment_rows < <(matches "$FRAGMENT")
 last=$((${#codes[@]} - 1))
 
-# run_program DIR [VAR=VALUE...]: a copy of the program in DIR, started in the
-# X session with those variables; sets pid and window.
-run_program() {
-  local dir=$1
-  shift
-  env "$@" "$dir/zelvaro" >"$dir/out.txt" 2>"$dir/err.txt" &
-  pid=$!
-  E2E_PIDS+=("$pid")
-  find_window "$pid" Zelvaro 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
-  window=$FOUND_WINDOW
-}
-
-# prepare DIR TABLE: the program, the test host and TABLE as its db1.mdb in a fresh DIR.
-prepare() {
-  mkdir -p "$1"
-  copy_program "$program" "$1" || die "cannot copy $program"
-  cp "$test_host" "$1/zelvaro-driver-host" || die "cannot copy $test_host"
-  cp "$2" "$1/db1.mdb"
-}
-
-stderr_has() { grep -qF "$2" "$1/err.txt"; }
-stderr_count() { grep -cF "$2" "$1/err.txt"; }
-two_deaths() { [ "$(stderr_count "$1" 'the database driver ended by')" -ge 2 ]; }
 above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-first_row_copies() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
-first_row_listed() { [ -n "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" ]; }
-
-# leave DIR WHAT: Esc, then status 0 and a clean stderr.
-leave() {
-  close_with_escape "$pid" "$1/err.txt" "$2"
-  cp "$1/err.txt" "$artifacts/driver_faults_$2_stderr.txt"
-}
 
 # start_hung_search WHAT TRIGGER...: the program on the small table, a search
 # started by TRIGGER, and the driver hung on it (as $hang_how says); sets dir.
@@ -85,7 +50,7 @@ start_hung_search() {
   local what=$1
   shift
   dir="$E2E_TMP/$what"
-  prepare "$dir" "$E2E_TMP/codes.mdb"
+  prepare "$dir" "$E2E_TMP/codes.mdb" "$test_host"
   run_program "$dir" ZELVARO_DRIVER_HOST_FAULT="$FIRST_SEARCH_REQUEST:$hang_how" \
     ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
   expect_row "$what: loaded" ctrl+End "$last" 60
@@ -149,7 +114,7 @@ cp "$dir/err.txt" "$artifacts/driver_faults_undying_stderr.txt"
 # A worker starts the new host and ends; the host must not end with it.
 host_of() { pgrep -P "$1" -f zelvaro-driver-host | head -n 1; }
 dir="$E2E_TMP/restarted"
-prepare "$dir" "$E2E_TMP/codes.mdb"
+prepare "$dir" "$E2E_TMP/codes.mdb" "$test_host"
 run_program "$dir"
 expect_row "restarted: loaded" ctrl+End "$last" 60
 host=$(host_of "$pid")
@@ -189,7 +154,7 @@ host_gone() {
   [ -z "$state" ] || [ "$state" = Z ]
 }
 dir="$E2E_TMP/killed"
-prepare "$dir" "$E2E_TMP/codes.mdb"
+prepare "$dir" "$E2E_TMP/codes.mdb" "$test_host"
 # Hung on the load, so it would never notice the channel close.
 run_program "$dir" ZELVARO_DRIVER_HOST_FAULT="2:hang" ZELVARO_DRIVER_HOST_FAULT_MARK="$dir/hung"
 expect "killed: the driver hangs on the load" "killed: the driver never got the load" \
@@ -209,26 +174,5 @@ else
     wait_until 10 host_gone
   kill -KILL "$host" 2>/dev/null
 fi
-
-# --- Code tables the driver crashes on -----------------------------------------
-while read -r name crash_text; do
-  dir="$E2E_TMP/$name"
-  prepare "$dir" "$damaged_dir/$name"
-  before=$(sha256sum <"$dir/db1.mdb")
-  run_program "$dir"
-  # Loading every record does not crash the driver; typing waits for it.
-  expect "$name: loaded" "$name: no rows after the start" wait_until 60 first_row_listed
-  type_search "$crash_text"
-  keys Return
-  expect "$name: the driver dies on the search" "$name: no word of the driver's end" \
-    wait_until 60 stderr_has "$dir" "the database driver ended by"
-  expect "$name: the window stays" "$name: the window is gone" find_window "$pid" Zelvaro 5
-  click "${QUERY_BUTTON_XY[@]}" 1
-  expect "$name: the next search runs on a fresh driver" "$name: the next search did not run" \
-    wait_until 60 two_deaths "$dir"
-  leave "$dir" "$name"
-  expect "$name: the file is unchanged" "$name: the file changed" \
-    [ "$(sha256sum <"$dir/db1.mdb")" = "$before" ]
-done <"$damaged_dir/manifest.txt"
 
 e2e_summary

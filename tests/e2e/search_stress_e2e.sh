@@ -17,8 +17,6 @@ source "$here/x_session.sh"
 # shellcheck source=SCRIPTDIR/window_driver.sh
 source "$here/window_driver.sh"
 
-readonly QUERY_BUTTON_XY=(285 32)
-readonly FIRST_ROW_Y=$((LIST_TOP + 30))
 readonly TOKENS=40
 
 mkdir -p "$artifacts"
@@ -37,7 +35,6 @@ cp "$test_host" "$dir/zelvaro-driver-host" || die "cannot copy $test_host"
   --type name1='text(100)' --type jx='text(50)' "$csv" "$dir/db1.mdb" >/dev/null ||
   die "mdbwrite could not write the table"
 
-first_row_is() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
 
 requests="$dir/requests.log"
 : >"$requests"
@@ -55,7 +52,7 @@ pid=$!
 E2E_PIDS+=("$pid")
 find_window "$pid" Zelvaro 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
 window=$FOUND_WINDOW
-expect "loaded" "no rows after the start" wait_until 60 first_row_is K00
+expect "loaded" "no rows after the start" wait_until 60 first_row_copies K00
 
 wrong=0
 for ((n = 1; n <= searches; n++)); do
@@ -72,7 +69,7 @@ for ((n = 1; n <= searches; n++)); do
   fi
   logged=$(stat -c %s "$requests")
   if ((n % 2 == 1)); then how=Enter; keys Return; else how=button; click "${QUERY_BUTTON_XY[@]}" 1; fi
-  if ! wait_until 20 first_row_is "K$token"; then
+  if ! wait_until 20 first_row_copies "K$token"; then
     wrong=$((wrong + 1))
     fail "search $n ($how, $typed): first row '$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)', want K$token"
     screenshot "stress_$n"
@@ -80,7 +77,7 @@ for ((n = 1; n <= searches; n++)); do
     # Whether the window takes the same trigger now tells a trigger that never
     # reached it from one it dropped.
     if ((n % 2 == 1)); then keys Return; else click "${QUERY_BUTTON_XY[@]}" 1; fi
-    if wait_until 20 first_row_is "K$token"; then
+    if wait_until 20 first_row_copies "K$token"; then
       note "search $n: the same $how again lists K$token first"
     else
       note "search $n: the same $how again still does not list K$token first"

@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2034,SC2154  # codes, names, jxs for the callers; artifacts from them
 # Sourced by the scripts that drive the program's window (after x_session.sh):
-# the rows a CSV makes the list show, and clicks, keys and clipboard reads on the
-# window in $window. Screenshots go to $artifacts.
+# the rows a CSV makes the list show, copies of $program started in folders of
+# their own, and clicks, keys and clipboard reads on the window in $window.
+# Screenshots and the copies' stderr go to $artifacts.
 
 # Geometry of the controls in client coordinates, as the window lays them out.
 readonly SEARCH_BOX_XY=(120 32)
@@ -9,6 +10,9 @@ readonly LIST_FOCUS_XY=(200 150)    # inside the list, row or not
 readonly LIST_TOP=64
 readonly CODE_X=50
 readonly PROBE_X=95                 # right end of the code column, clear of most text
+readonly FIRST_ROW_Y=$((LIST_TOP + 30))
+readonly QUERY_BUTTON_XY=(285 32)   # (249,16) 72x32
+readonly KEEP_ON_TOP_XY=(338 35)    # the box of "勾选置顶" at (328,23) 80x24
 
 # --- Expected rows -----------------------------------------------------------
 # read_rows CSV: the displayed code (bm then fm), name1 and jx of every row of a
@@ -37,6 +41,38 @@ matches() {
   done
 }
 
+# --- A copy of the program in a folder of its own -------------------------------
+# prepare DIR TABLE [HOST]: the program and TABLE as its db1.mdb in a fresh
+# DIR, with HOST (a test build's driver host) in the shipped host's place.
+prepare() {
+  mkdir -p "$1"
+  copy_program "$program" "$1" || die "cannot copy $program"
+  if [ -n "${3:-}" ]; then cp "$3" "$1/zelvaro-driver-host" || die "cannot copy $3"; fi
+  cp "$2" "$1/db1.mdb"
+}
+
+# run_program DIR [VAR=VALUE...]: the copy in DIR, started in the X session with
+# those variables; sets pid and window.
+run_program() {
+  local dir=$1
+  shift
+  env "$@" "$dir/zelvaro" >"$dir/out.txt" 2>"$dir/err.txt" &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  find_window "$pid" Zelvaro 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
+  window=$FOUND_WINDOW
+}
+
+stderr_has() { grep -qF "$2" "$1/err.txt"; }
+stderr_count() { grep -cF "$2" "$1/err.txt"; }
+
+# leave DIR WHAT: Esc, then status 0 and a clean stderr, which is kept as
+# <script>_WHAT_stderr.txt (driver_faults_enter_stderr.txt for driver_faults_e2e.sh).
+leave() {
+  close_with_escape "$pid" "$1/err.txt" "$2"
+  cp "$1/err.txt" "$artifacts/$(basename "$0" _e2e.sh)_$2_stderr.txt"
+}
+
 # --- Window helpers ----------------------------------------------------------
 window=""
 click() { # X Y BUTTON, client coordinates
@@ -63,6 +99,9 @@ copy_at() {
   click "$1" "$2" "$3"
   if wait_until 5 clipboard_changed; then clipboard; fi
 }
+
+first_row_copies() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
+first_row_listed() { [ -n "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" ]; }
 
 screenshot() { import -window "$window" "$artifacts/window_$1.png" 2>/dev/null || note "screenshot $1 failed"; }
 

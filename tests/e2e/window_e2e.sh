@@ -16,9 +16,6 @@ source "$here/x_session.sh"
 # shellcheck source=SCRIPTDIR/window_driver.sh
 source "$here/window_driver.sh"
 
-# The other controls, in client coordinates (window_driver.sh has the rest).
-readonly QUERY_BUTTON_XY=(285 32)   # (249,16) 72x32
-readonly KEEP_ON_TOP_XY=(338 35)    # the box of "勾选置顶" at (328,23) 80x24
 # Typed in lower case, as clerks type initials; the table holds them in upper case.
 readonly ENTER_FRAGMENT='sh'        # initials of 伤寒 among others
 readonly BUTTON_FRAGMENT='hiv'      # part of Latin text in names

@@ -2,6 +2,9 @@
 # Sourced by the end-to-end scripts: a private X server with a window manager,
 # bounded waits, and clean-up of everything started here on any exit.
 
+# A whole number that stretches every bounded wait, for a machine that runs
+# the program many times slower than a native one (an emulated machine).
+E2E_TIME_SCALE=${E2E_TIME_SCALE:-1}
 E2E_FAILURES=0
 E2E_PASSES=0
 E2E_SKIPS=0
@@ -41,9 +44,10 @@ e2e_summary() {
   [ "$E2E_FAILURES" -eq 0 ]
 }
 
-# wait_until SECONDS COMMAND...: polls COMMAND every 50 ms; false when time runs out.
+# wait_until SECONDS COMMAND...: polls COMMAND every 50 ms; false when time runs
+# out (SECONDS stretched by E2E_TIME_SCALE).
 wait_until() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1 * E2E_TIME_SCALE))
   shift
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
@@ -65,6 +69,7 @@ start_x_session() {
   E2E_PIDS+=($!)
   wait_until 20 window_manager_running || die "openbox did not start on $DISPLAY"
   note "X session on $DISPLAY"
+  [ "$E2E_TIME_SCALE" -eq 1 ] || note "every wait below is stretched $E2E_TIME_SCALE times (E2E_TIME_SCALE)"
 }
 
 window_manager_running() {

@@ -9,11 +9,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/wine_env.sh
 source "$here/wine_env.sh" "$1"
 "$WINESERVER" -k 2>/dev/null
-# Wine takes a while to read a changed key map, which typing CJK text makes.
-export E2E_TYPE_DELAY_MS=300
-# Keys reach the program only once Wine has made its window active, a moment
-# after the window manager focused it.
-export E2E_FIRST_KEY_SECONDS=0.3
+# Wine takes a while to read a changed key map, which typing CJK text makes;
+# longer on a slower machine, as the waits do (E2E_TIME_SCALE).
+export E2E_TYPE_DELAY_MS=$((300 * ${E2E_TIME_SCALE:-1}))
 bash "${@:2}"
 status=$?
 "$WINESERVER" -k 2>/dev/null

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Code tables the driver crashes on, under the real program: the driver dies on
+# a search, the window stays, the next search runs on a fresh driver, and the
+# program leaves with status 0 without having changed the file.
+#
+# usage: damaged_file_e2e.sh PROGRAM DAMAGED_DIR ARTIFACT_DIR
+# DAMAGED_DIR holds the tables and manifest.txt, a line for each: its file name
+# and a search text the driver crashes on.
+set -uo pipefail
+program=$1
+damaged_dir=$2
+artifacts=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/x_session.sh
+source "$here/x_session.sh"
+# shellcheck source=SCRIPTDIR/window_driver.sh
+source "$here/window_driver.sh"
+
+mkdir -p "$artifacts"
+rm -f "$artifacts"/damaged_file_*
+two_deaths() { [ "$(stderr_count "$1" 'the database driver ended by')" -ge 2 ]; }
+
+start_x_session
+while read -r name crash_text; do
+  dir="$E2E_TMP/$name"
+  prepare "$dir" "$damaged_dir/$name"
+  before=$(sha256sum <"$dir/db1.mdb")
+  run_program "$dir"
+  # Loading every record does not crash the driver; typing waits for it.
+  expect "$name: loaded" "$name: no rows after the start" wait_until 60 first_row_listed
+  type_search "$crash_text"
+  keys Return
+  expect "$name: the driver dies on the search" "$name: no word of the driver's end" \
+    wait_until 60 stderr_has "$dir" "the database driver ended by"
+  expect "$name: the window stays" "$name: the window is gone" find_window "$pid" Zelvaro 5
+  click "${QUERY_BUTTON_XY[@]}" 1
+  expect "$name: the next search runs on a fresh driver" "$name: the next search did not run" \
+    wait_until 60 two_deaths "$dir"
+  leave "$dir" "$name"
+  expect "$name: the file is unchanged" "$name: the file changed" \
+    [ "$(sha256sum <"$dir/db1.mdb")" = "$before" ]
+done <"$damaged_dir/manifest.txt"
+
+e2e_summary
