@@ -65,15 +65,34 @@ start_x_session() {
   wait_until 20 test -s "$display_file" || die "Xvfb did not report a display (log: $(cat "$E2E_TMP/xvfb.log"))"
   DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
   export DISPLAY
-  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-  E2E_PIDS+=($!)
-  wait_until 20 window_manager_running || die "openbox did not start on $DISPLAY"
+  # Once in many runs in the emulated machine openbox never took the screen;
+  # a second one is scaffolding, not the program under test, so it may try.
+  start_window_manager || start_window_manager || die "openbox did not take $DISPLAY twice"
   note "X session on $DISPLAY"
   [ "$E2E_TIME_SCALE" -eq 1 ] || note "every wait below is stretched $E2E_TIME_SCALE times (E2E_TIME_SCALE)"
 }
 
 window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# start_window_manager: openbox on DISPLAY; false, with a note of why, when it
+# has not taken the screen in time (it is ended then).
+start_window_manager() {
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  local wm=$!
+  E2E_PIDS+=("$wm")
+  wait_until 20 window_manager_settled "$wm"
+  window_manager_running && return 0
+  note "openbox did not take $DISPLAY ($(process_gone "$wm" && echo ended || echo still running); log: $(cat "$E2E_TMP/openbox.log"))"
+  # KILL: a hung openbox handles TERM only in the loop it is stuck outside of.
+  stop_program "$wm" KILL
+  return 1
+}
+
+# window_manager_settled PID: openbox has taken the screen, or has ended.
+window_manager_settled() {
+  window_manager_running || process_gone "$1"
 }
 
 # copy_program PROGRAM DIR: the program, as DIR/zelvaro, and what it runs from
@@ -108,9 +127,9 @@ wait_for_exit() {
   return 0
 }
 
-# stop_program PID: ends a program that did not end by itself.
+# stop_program PID [SIGNAL]: ends a program that did not end by itself.
 stop_program() {
-  kill "$1" 2>/dev/null
+  kill -"${2:-TERM}" "$1" 2>/dev/null
   wait "$1" 2>/dev/null
   forget_pid "$1"
 }
