@@ -16,7 +16,7 @@ constexpr std::uint32_t kRunRecords = 512;
 constexpr std::size_t kRunBytes = protocol::kRunBytes;
 // Reading ahead looks for a waiting request this often: often enough that a
 // request waits about a millisecond at most, seldom enough to cost nothing.
-constexpr std::uint32_t kRecordsBetweenLooks = 64;
+constexpr std::uint32_t kRecordsBetweenLooks = 256;
 
 std::string Failed(std::string_view why) {
   protocol::Writer reply;
@@ -143,7 +143,7 @@ std::string Host::Rewind(std::uint32_t id) {
   Entry* entry = Find(id);
   if (entry == nullptr) return Failed("no such recordset");
   Text error;
-  entry->records.clear();
+  entry->records.Clear();
   entry->count = 0;
   entry->error.clear();
   entry->ended = !entry->recordset->Rewind(error);
@@ -180,8 +180,8 @@ void Host::TakeRecords(Entry& entry, protocol::Writer& reply) {
   reply.U8(entry.ended);
   reply.Text(entry.error);
   reply.U32(entry.count);
-  reply.Raw(entry.records);
-  entry.records.clear();
+  reply.Raw(entry.records.View());
+  entry.records.Clear();
   entry.count = 0;
 }
 

@@ -37,7 +37,7 @@ class Host {
   // A recordset and the records read from it but not yet sent.
   struct Entry {
     std::unique_ptr<OdbcRecordset> recordset;
-    std::string records;
+    RecordBuffer records;
     std::uint32_t count = 0;
     bool ended = false;
     Text error;

@@ -117,10 +117,6 @@ void AppendFixed(Storage storage, const char* value, SQLLEN length, std::string&
   }
 }
 
-void PutLength(std::string& out, std::size_t at, std::uint32_t length) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(length >> (8 * i));
-}
-
 }  // namespace
 
 std::unique_ptr<OdbcRecordset> OdbcRecordset::Open(OdbcHandle prepared_statement, Text& error) {
@@ -178,7 +174,7 @@ OdbcRecordset::Fetched OdbcRecordset::FetchRecord(Text& error) {
 }
 
 std::uint32_t OdbcRecordset::AppendRecords(std::uint32_t max_rows, std::size_t max_bytes,
-                                           const std::function<bool()>& go_on, std::string& out,
+                                           const std::function<bool()>& go_on, RecordBuffer& out,
                                            bool& ended, Text& error) {
   ended = false;
   const std::size_t start = out.size();
@@ -196,7 +192,7 @@ std::uint32_t OdbcRecordset::AppendRecords(std::uint32_t max_rows, std::size_t m
     }
     if (!whole) {
       // A record the driver could not read whole is not handed on.
-      out.resize(record_start);
+      out.CutTo(record_start);
       ended = true;
       return rows;
     }
@@ -207,12 +203,10 @@ std::uint32_t OdbcRecordset::AppendRecords(std::uint32_t max_rows, std::size_t m
 }
 
 bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t room,
-                               std::string& out, Text& error) {
-  const std::size_t length_at = out.size();
-  out.append(4, '\0');
+                               RecordBuffer& out, Text& error) {
   if (storage == Storage::kNone) {
     // Not fetched: such a column always reads as empty text.
-    PutLength(out, length_at, protocol::kNullCell);
+    out.AppendU32(protocol::kNullCell);
     return true;
   }
   SQLHSTMT statement = statement_.get();
@@ -224,46 +218,53 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t
       return Failed(error);
     }
     if (indicator == SQL_NULL_DATA) {
-      PutLength(out, length_at, protocol::kNullCell);
+      out.AppendU32(protocol::kNullCell);
     } else {
-      AppendFixed(storage, value, indicator, out);
-      PutLength(out, length_at, static_cast<std::uint32_t>(out.size() - length_at - 4));
+      std::string fixed;
+      AppendFixed(storage, value, indicator, fixed);
+      out.AppendU32(static_cast<std::uint32_t>(fixed.size()));
+      out.Append(fixed);
     }
     return true;
   }
   // Long values arrive in pieces; a text piece ends with a terminator that is
-  // not data. Most values are one piece, appended straight from the buffer.
-  // One larger than `room` travels as too large, and is not read further: a
-  // column the program never reads must cost nothing and fail nothing.
-  std::string pieces;
-  char piece[4096];
-  std::string_view value;
-  const std::size_t piece_room = c_type == SQL_C_CHAR ? sizeof piece - 1 : sizeof piece;
+  // not data. Most values are one piece, which the driver writes in place,
+  // right after the room for its length. One larger than `room` travels as too
+  // large, and is not read further: a column the program never reads must cost
+  // nothing and fail nothing.
+  constexpr std::size_t kPieceBytes = 4096;
+  const std::size_t piece_room = c_type == SQL_C_CHAR ? kPieceBytes - 1 : kPieceBytes;
+  std::string pieces;  // a value that came in more than one
   for (;;) {
+    char* const piece = out.Room(4 + kPieceBytes) + 4;
     SQLLEN indicator = 0;
-    const SQLRETURN rc = SQLGetData(statement, number, c_type, piece, sizeof piece, &indicator);
+    const SQLRETURN rc = SQLGetData(statement, number, c_type, piece, kPieceBytes, &indicator);
     if (rc == SQL_NO_DATA) break;
     if (!SQL_SUCCEEDED(rc)) return Failed(error);
     if (indicator == SQL_NULL_DATA) {
-      PutLength(out, length_at, protocol::kNullCell);
+      out.AppendU32(protocol::kNullCell);
       return true;
     }
     const bool whole =
         indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) <= piece_room;
     const bool known_too_large =
         indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) > room - pieces.size();
-    value = std::string_view(piece, whole ? static_cast<std::size_t>(indicator) : piece_room);
-    if (known_too_large || pieces.size() + value.size() > room) {
-      PutLength(out, length_at, protocol::kOversizeCell);
+    const std::size_t length = whole ? static_cast<std::size_t>(indicator) : piece_room;
+    if (known_too_large || pieces.size() + length > room) {
+      out.AppendU32(protocol::kOversizeCell);
       return true;
     }
-    if ((rc == SQL_SUCCESS || whole) && pieces.empty()) break;
-    pieces.append(value);
-    value = pieces;
-    if (rc == SQL_SUCCESS || whole) break;
+    const bool last = rc == SQL_SUCCESS || whole;
+    if (last && pieces.empty()) {
+      RecordBuffer::PutU32(piece - 4, static_cast<std::uint32_t>(length));
+      out.Commit(4 + length);
+      return true;
+    }
+    pieces.append(piece, length);
+    if (last) break;
   }
-  out.append(value);
-  PutLength(out, length_at, static_cast<std::uint32_t>(out.size() - length_at - 4));
+  out.AppendU32(static_cast<std::uint32_t>(pieces.size()));
+  out.Append(pieces);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "codedb/cell_format.h"
 #include "codedb/host/odbc_handle.h"
+#include "codedb/host/record_buffer.h"
 
 namespace codedb {
 
@@ -34,7 +35,7 @@ class OdbcRecordset {
   // records appended; `ended` tells that no more will come, by the end of the
   // records or by a driver error, which then is in `error`.
   std::uint32_t AppendRecords(std::uint32_t max_rows, std::size_t max_bytes,
-                              const std::function<bool()>& go_on, std::string& out, bool& ended,
+                              const std::function<bool()>& go_on, RecordBuffer& out, bool& ended,
                               Text& error);
 
   // Runs the statement again, back before its first record.
@@ -50,7 +51,7 @@ class OdbcRecordset {
   Fetched FetchRecord(Text& error);
   // One cell; a text or binary value longer than `room` bytes travels as
   // protocol::kOversizeCell.
-  bool AppendCell(SQLUSMALLINT number, Storage storage, std::size_t room, std::string& out,
+  bool AppendCell(SQLUSMALLINT number, Storage storage, std::size_t room, RecordBuffer& out,
                   Text& error);
   bool Failed(Text& error);
 

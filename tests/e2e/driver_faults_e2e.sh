@@ -147,12 +147,6 @@ expect "restarted: the host died once, and only once" \
 leave "$dir" restarted
 
 # --- A program killed outright takes its driver host with it, hung or not ---
-# Gone, or a zombie nobody reaps: either way it runs no more.
-host_gone() {
-  local state
-  state=$(awk '{print $3}' "/proc/$host/stat" 2>/dev/null)
-  [ -z "$state" ] || [ "$state" = Z ]
-}
 dir="$E2E_TMP/killed"
 prepare "$dir" "$E2E_TMP/codes.mdb" "$test_host"
 # Hung on the load, so it would never notice the channel close.
@@ -167,12 +161,21 @@ else
   expect "killed: the driver host works in the program's folder" \
     "killed: the driver host works in $(readlink "/proc/$host/cwd")" \
     [ "$(readlink "/proc/$host/cwd")" = "$(cd "$dir" && pwd -P)" ]
+  # The host's one child: the watch that passes on the driver's output.
+  watch=$(pgrep -P "$host" | head -n 1)
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
   forget_pid "$pid"
+  # Gone, or a zombie nobody reaps (process_gone): either way it runs no more.
   expect "killed: the driver host ends with the program" "killed: the driver host lives on" \
-    wait_until 10 host_gone
-  kill -KILL "$host" 2>/dev/null
+    wait_until 10 process_gone "$host"
+  if [ -z "$watch" ]; then
+    fail "killed: the driver host has no watch"
+  else
+    expect "killed: the host's watch ends with it" "killed: the host's watch lives on" \
+      wait_until 10 process_gone "$watch"
+  fi
+  kill -KILL "$host" "${watch:-}" 2>/dev/null
 fi
 
 e2e_summary
