@@ -2,6 +2,7 @@
 // of the same statement on the same file. Prints ratios; asserts nothing.
 //
 // usage: lookup_bench FILE.mdb SEARCH_TEXT... | lookup_bench FILE.mdb --load-all-only
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -28,6 +29,9 @@ double Seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Runs of each side, taken in turn; their median is quoted.
+constexpr int kRunsEach = 7;
+
 // Median of several alternating runs, so a passing disturbance hits both sides alike.
 double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
@@ -40,12 +44,45 @@ long PeakRssKb() {
   return usage.ru_maxrss;
 }
 
-void Compare(const char* what, bench::BareOdbc& bare, const std::string& statement_utf8,
-             const std::function<void()>& ours, std::size_t (*rows_listed)()) {
+// Where processors differ in speed from moment to moment, which side landed on
+// the slower one decided the ratio. So the driver's side of both (the bare
+// loop; the driver host, which takes this thread's mask when it starts) keeps
+// to one processor, and the loader's own side to another beside it, as on any
+// machine with two.
+struct Processors {
+  int driver = -1;
+  int loader = -1;
+};
+
+Processors ChooseProcessors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
+  Processors chosen;
+  chosen.driver = sched_getcpu();
+  for (int cpu = 0; cpu < CPU_SETSIZE && chosen.loader < 0; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed) && cpu != chosen.driver) chosen.loader = cpu;
+  }
+  return chosen.loader < 0 ? Processors{} : chosen;
+}
+
+// Keeps the calling thread to `cpu`; a negative one leaves it be.
+void KeepTo(int cpu) {
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+void Compare(const char* what, const Processors& processors, bench::BareOdbc& bare,
+             const std::string& statement_utf8, const std::function<void()>& ours,
+             std::size_t (*rows_listed)()) {
   std::vector<double> bare_times, our_times;
   std::size_t bare_rows = 0;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kRunsEach; ++i) {
+    KeepTo(processors.driver);
     bare_times.push_back(Seconds([&] { bare_rows = bare.Fetch(statement_utf8).value_or(0); }));
+    KeepTo(processors.loader);
     our_times.push_back(Seconds(ours));
   }
   const double bare_s = Median(bare_times);
@@ -67,6 +104,14 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   const bool load_all_only = std::string(argv[2]) == "--load-all-only";
+  const Processors processors = ChooseProcessors();
+  if (processors.loader < 0) {
+    std::printf("one processor: the driver's side and the loader's share it\n");
+  } else {
+    std::printf("the driver's side on processor %d, the loader's on %d\n", processors.driver,
+                processors.loader);
+  }
+  KeepTo(processors.driver);
 
   codedb::CodeDatabase db;
   if (!db.OpenAccessFile(text::FromUtf8(path), true, true)) {
@@ -78,6 +123,7 @@ int main(int argc, char** argv) {
   g_store = &store;
 
   if (load_all_only) {
+    KeepTo(processors.loader);
     const double seconds = Seconds([&] { lookup::LoadAll(db, *store.BeginRun()); });
     std::printf("load-all  rows %zu  %.3f s  peak RSS %.1f MB\n", store.RowCount(), seconds,
                 PeakRssKb() / 1024.0);
@@ -90,7 +136,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Compare(
-      "load-all", bare, text::ToUtf8(lookup::LoadAllStatement()),
+      "load-all", processors, bare, text::ToUtf8(lookup::LoadAllStatement()),
       [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows);
   for (int i = 2; i < argc; ++i) {
     const text::Text search_text = text::FromUtf8(argv[i]);
@@ -99,7 +145,8 @@ int main(int argc, char** argv) {
     std::printf("search %s: %s\n", argv[i], sent.c_str());
     lookup::FixedSearchText text(search_text);
     Compare(
-        "search", bare, sent, [&] { lookup::Search(db, *store.BeginRun(), text); }, ListedRows);
+        "search", processors, bare, sent, [&] { lookup::Search(db, *store.BeginRun(), text); },
+        ListedRows);
   }
   std::printf("peak RSS %.1f MB\n", PeakRssKb() / 1024.0);
   return 0;
