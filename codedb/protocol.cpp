@@ -1,11 +1,12 @@
 #include "codedb/protocol.h"
 
 namespace codedb::protocol {
-namespace {
 
 void PutU32(char* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
 }
+
+namespace {
 
 std::uint32_t GetU32(const char* at) {
   std::uint32_t value = 0;

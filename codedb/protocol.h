@@ -53,6 +53,9 @@ enum class Reply : std::uint8_t {
 inline constexpr std::uint32_t kNullCell = 0xFFFFFFFF;
 inline constexpr std::uint32_t kOversizeCell = 0xFFFFFFFE;
 
+// A 32-bit number as the messages carry it, at `at`.
+void PutU32(char* at, std::uint32_t value);
+
 class Writer {
  public:
   Writer() { out_.resize(kHeaderSize); }  // the length goes there at the end

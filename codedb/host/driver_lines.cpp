@@ -8,10 +8,12 @@ void DriverLines::Take(std::string_view bytes) {
   pending_.append(bytes);
   for (;;) {
     const std::size_t mark = pending_.find(mark_);
+    const std::size_t before = pending_.size();
     PassLines(mark != std::string::npos ? mark : pending_.size() - MarkBegunAtEnd());
     if (mark == std::string::npos) return;
-    // A line the driver had begun goes on after the mark.
-    pending_.erase(pending_.find(mark_), mark_.size());
+    // A line the driver had begun goes on after the mark, which moved up by
+    // what was passed on.
+    pending_.erase(mark - (before - pending_.size()), mark_.size());
     lines_left_ = kPerRequest;
   }
 }

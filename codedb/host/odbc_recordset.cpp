@@ -256,7 +256,7 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t
     }
     const bool last = rc == SQL_SUCCESS || whole;
     if (last && pieces.empty()) {
-      RecordBuffer::PutU32(piece - 4, static_cast<std::uint32_t>(length));
+      protocol::PutU32(piece - 4, static_cast<std::uint32_t>(length));
       out.Commit(4 + length);
       return true;
     }

@@ -2,12 +2,15 @@
 // The bytes of a run of records, written where they are sent from: the driver
 // hands each text straight into the room at the end, with no copy and no
 // zero-fill before it. Growing keeps what is there.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
+
+#include "codedb/protocol.h"
 
 namespace codedb {
 
@@ -27,7 +30,7 @@ class RecordBuffer {
   std::string_view View() const { return {bytes_.get(), size_}; }
   void Clear() { size_ = 0; }
   // Drops what was written past `size`.
-  void CutTo(std::size_t size) { size_ = size < size_ ? size : size_; }
+  void CutTo(std::size_t size) { size_ = std::min(size, size_); }
 
   // At least `count` bytes of room at the end, to be written and then counted
   // with Commit. Valid until the next Room.
@@ -37,12 +40,8 @@ class RecordBuffer {
   }
   void Commit(std::size_t count) { size_ += count; }
 
-  // A length as the protocol writes it, at `at`.
-  static void PutU32(char* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
-  }
   void AppendU32(std::uint32_t value) {
-    PutU32(Room(4), value);
+    protocol::PutU32(Room(4), value);
     Commit(4);
   }
   void Append(std::string_view bytes) {
