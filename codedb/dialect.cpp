@@ -11,12 +11,12 @@ bool IsWordByte(char c) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool EqualsIgnoringAsciiCase(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c =
-        word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
-    if (c != lower[i]) return false;
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
 }
@@ -100,6 +100,31 @@ Text AdaptToMdbTools(std::string_view statement) {
   return out;
 }
 
+// The words of a statement outside its quoted literals, in order.
+std::vector<std::string_view> WordsOutsideLiterals(std::string_view statement) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < statement.size()) {
+    const char c = statement[i];
+    if (c == '\'') {
+      const std::size_t end = LiteralEnd(statement, i);
+      if (end == std::string_view::npos) break;
+      i = end;
+    } else if (c == '*') {
+      words.push_back(statement.substr(i, 1));
+      ++i;
+    } else if (IsWordByte(c)) {
+      std::size_t end = i;
+      while (end < statement.size() && IsWordByte(statement[end])) ++end;
+      words.push_back(statement.substr(i, end - i));
+      i = end;
+    } else {
+      i += text::CharLengthAt(statement, i);
+    }
+  }
+  return words;
+}
+
 }  // namespace
 
 Dialect DialectOf(std::string_view dbms_name) {
@@ -108,6 +133,23 @@ Dialect DialectOf(std::string_view dbms_name) {
 
 Text AdaptStatement(const Text& statement, Dialect dialect) {
   return dialect == Dialect::kMdbTools ? AdaptToMdbTools(statement) : statement;
+}
+
+Text LikeColumnMissing(std::string_view statement, const std::vector<Text>& result_columns) {
+  const std::vector<std::string_view> words = WordsOutsideLiterals(statement);
+  if (words.size() < 3 || !EqualsIgnoringAsciiCase(words[0], "select") || words[1] != "*" ||
+      !EqualsIgnoringAsciiCase(words[2], "from")) {
+    return {};
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!EqualsIgnoringAsciiCase(words[i], "like")) continue;
+    const std::string_view compared = words[i - 1];
+    bool found = false;
+    for (const Text& column : result_columns)
+      found = found || EqualsIgnoringAsciiCase(compared, column);
+    if (!found) return Text(compared);
+  }
+  return {};
 }
 
 }  // namespace codedb

@@ -3,6 +3,7 @@
 // them differently gets them rewritten into its own terms before they are
 // prepared, so every driver lists the rows the Access driver would.
 #include <string_view>
+#include <vector>
 
 #include "text/text.h"
 
@@ -32,5 +33,13 @@ Dialect DialectOf(std::string_view dbms_name);
 //   a quote there, and a quote is one byte, so this lists the rows with a quote
 //   at that place plus those with any other one-byte character there.
 Text AdaptStatement(const Text& statement, Dialect dialect);
+
+// For kMdbTools: that driver drops a `like` condition on a column the table
+// lacks and lists every row, where the Access driver rejects the statement.
+// For a `select * from` statement, whose result columns are the table's, this
+// is the first column named before a `like` that is not among
+// `result_columns` (compared without regard to ASCII case, as the Access
+// driver compares names); empty when there is none, or for any other statement.
+Text LikeColumnMissing(std::string_view statement, const std::vector<Text>& result_columns);
 
 }  // namespace codedb

@@ -3,6 +3,7 @@
 #include <sqlext.h>
 
 #include <string>
+#include <vector>
 
 #include "codedb/brackets.h"
 #include "codedb/driver_text.h"
@@ -93,7 +94,17 @@ std::unique_ptr<OdbcRecordset> OdbcConnection::Execute(const Text& statement_tex
     error = ReadDiagnostics(SQL_HANDLE_STMT, statement.get());
     return nullptr;
   }
-  return OdbcRecordset::Open(std::move(statement), error);
+  std::unique_ptr<OdbcRecordset> recordset = OdbcRecordset::Open(std::move(statement), error);
+  if (recordset && dialect_ == Dialect::kMdbTools) {
+    std::vector<Text> columns;
+    for (const OdbcRecordset::Column& column : recordset->Columns()) columns.push_back(column.name);
+    const Text missing = LikeColumnMissing(statement_text, columns);
+    if (!missing.empty()) {
+      error = "the table has no column " + missing;
+      return nullptr;
+    }
+  }
+  return recordset;
 }
 
 }  // namespace codedb

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "codedb/brackets.h"
 #include "codedb/dialect.h"
@@ -136,5 +137,44 @@ TEST(Dialect, FollowsTheReportedDbmsName) {
   EXPECT_EQ(codedb::DialectOf("ACCESS"), Dialect::kAccess);
   EXPECT_EQ(codedb::DialectOf(""), Dialect::kAccess);
 }
+
+// A condition on a column the table lacks, which that driver would drop.
+struct MissingCase {
+  std::string statement;
+  std::vector<std::string> columns;
+  std::string missing;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.statement; }
+
+class LikeColumns : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(LikeColumns, NamesTheFirstComparedColumnTheTableLacks) {
+  std::vector<text::Text> columns;
+  for (const std::string& column : GetParam().columns) columns.push_back(G(column));
+  EXPECT_EQ(text::ToUtf8(codedb::LikeColumnMissing(G(GetParam().statement), columns)),
+            GetParam().missing);
+}
+
+const std::vector<std::string> kBabm = {"bm", "fm", "name1", "jx"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LikeColumns,
+    testing::Values(
+        MissingCase{"select * from babm where name1 like '%a%' or jx like '%a%'", kBabm, ""},
+        MissingCase{"select * from babm where name1 like '%a%' or jx like '%a%'",
+                    {"bm", "fm", "name1"},
+                    "jx"},
+        MissingCase{
+            "select * from babm where name1 like '%a%' or jx like '%a%'", {"bm", "jx"}, "name1"},
+        // Names compare without regard to case, as the Access driver compares them.
+        MissingCase{"SELECT * FROM babm WHERE Name1 LIKE '%a%'", {"NAME1"}, ""},
+        // A `like` inside a literal is text, not a condition.
+        MissingCase{"select * from babm where name1 like '%x like y%'", kBabm, ""},
+        MissingCase{
+            "select * from babm where name1 like 'it''s like' or jx like 'a'", {"name1"}, "jx"},
+        // Only for `select *`, whose result columns are the table's.
+        MissingCase{"select bm from babm where jx like '%a%'", {"bm"}, ""},
+        MissingCase{"select * from babm", {}, ""}));
 
 }  // namespace
