@@ -96,6 +96,12 @@ void CodeDatabase::CloseDatabase() {
 }
 
 RecordsetHandle CodeDatabase::OpenTable(const Text& statement) {
+  OpenFailure ignored;
+  return OpenTable(statement, ignored);
+}
+
+RecordsetHandle CodeDatabase::OpenTable(const Text& statement, OpenFailure& failure) {
+  failure = OpenFailure::kFailed;
   if (statement.empty()) return 0;
   std::lock_guard lock(state_->mutex);
   if (!state_->connected) return 0;
@@ -108,8 +114,14 @@ RecordsetHandle CodeDatabase::OpenTable(const Text& statement) {
     }
   }
   if (free_slot == nullptr) return 0;
-  std::optional<OpenedRecordset> opened = state_->link.Execute(statement, state_->last_error);
-  if (!opened) return 0;
+  bool rejected = false;
+  std::optional<OpenedRecordset> opened =
+      state_->link.Execute(statement, state_->last_error, rejected);
+  if (!opened) {
+    if (rejected) failure = OpenFailure::kRejected;
+    return 0;
+  }
+  failure = OpenFailure::kNone;
   state_->serial = (state_->serial + 1) & ((1u << (32 - kSlotBits)) - 1);
   if (state_->serial == 0) state_->serial = 1;
   free_slot->handle = (state_->serial << kSlotBits) | (index + 1);
@@ -140,6 +152,12 @@ FieldValue CodeDatabase::ReadColByName(RecordsetHandle handle, const Text& colum
   Recordset* recordset = state_->Find(handle);
   if (recordset == nullptr) return Text{};
   return recordset->Read(column_name, state_->last_error);
+}
+
+bool CodeDatabase::ReadFailed(RecordsetHandle handle) {
+  std::lock_guard lock(state_->mutex);
+  Recordset* recordset = state_->Find(handle);
+  return recordset == nullptr || recordset->ReadFailed();
 }
 
 void CodeDatabase::MoveNext(RecordsetHandle handle) {

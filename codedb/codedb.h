@@ -21,6 +21,18 @@ using text::Text;
 // Names an open recordset; 0 means none.
 using RecordsetHandle = std::uint32_t;
 
+// Why OpenTable gave no recordset.
+enum class OpenFailure {
+  kNone,
+  // The driver answered the statement itself with an error: no such table or
+  // column, or a statement it cannot parse.
+  kRejected,
+  // Anything else: the driver's process crashed, broke the protocol or gave no
+  // answer in time, the driver erred before the first record, or there was
+  // no connection or no free slot.
+  kFailed,
+};
+
 // How many recordsets may be open at once on the connection.
 inline constexpr int kRecordsetSlots = 30;
 
@@ -70,6 +82,8 @@ class CodeDatabase {
   // statement, no connection, all slots taken, or a statement the driver
   // rejects.
   RecordsetHandle OpenTable(const Text& statement);
+  // The same, and why it gave 0 (kNone when it did not).
+  RecordsetHandle OpenTable(const Text& statement, OpenFailure& failure);
   // Back to the first record; at the end, on an empty recordset or for an
   // unknown handle, nothing happens.
   void MoveFirst(RecordsetHandle handle);
@@ -83,6 +97,11 @@ class CodeDatabase {
   // On to the next record, past the end after the last; a driver error ends
   // the recordset there. Nothing happens at the end or for an unknown handle.
   void MoveNext(RecordsetHandle handle);
+  // Whether the recordset's records ended early because reading them failed
+  // (a driver error, the driver's process gone or not answering, a value too
+  // large to read) rather than after the last record. True for an unknown
+  // handle: nothing says its records were read to their end.
+  bool ReadFailed(RecordsetHandle handle);
   // Closes the recordset and frees its slot; 0 closes every open recordset of
   // the connection, and an unknown handle is ignored.
   void CloseTable(RecordsetHandle handle);

@@ -234,7 +234,9 @@ void DriverLink::Close() {
   aborted_ = false;
 }
 
-std::optional<OpenedRecordset> DriverLink::Execute(const Text& statement, Text& error) {
+std::optional<OpenedRecordset> DriverLink::Execute(const Text& statement, Text& error,
+                                                   bool& rejected) {
+  rejected = false;
   if (!StartHostIfNone(error) || !ReconnectIfFresh(error)) return std::nullopt;
   protocol::Writer writer;
   writer.U8(static_cast<std::uint8_t>(protocol::Request::kExecute));
@@ -242,29 +244,37 @@ std::optional<OpenedRecordset> DriverLink::Execute(const Text& statement, Text& 
   const char* doing = "running a statement";
   std::optional<std::string> reply = Exchange({writer.Finish(), doing}, error);
   if (!reply) return std::nullopt;
+  ReadReply<OpenedRecordset> read = ReadRecordsetReply(std::move(*reply));
+  rejected = read.verdict == Verdict::kFailed;
   std::optional<OpenedRecordset> opened =
-      Accept(ReadRecordsetReply(std::move(*reply)), doing, "the statement was rejected", error);
-  if (opened) KeepDriverError(opened->first, error);
+      Accept(std::move(read), doing, "the statement was rejected", error);
+  if (!opened) return std::nullopt;
+  KeepDriverError(opened->first, error);
+  // The statement ran, but its records failed before the first: nothing to show.
+  if (opened->first.Count() == 0 && !opened->first.Error().empty()) {
+    CloseRecordset(opened->id, host_number_);
+    return std::nullopt;
+  }
   return opened;
 }
 
 std::optional<RecordBatch> DriverLink::RecordsRequest(protocol::Request kind, std::uint32_t id,
                                                       std::uint64_t host, std::size_t columns,
                                                       const char* doing, Text& error) {
-  // A recordset of a host that is gone has nothing more to give.
-  if (host != host_number_ || !process_) return RecordBatch();
+  // A recordset of a host that is gone cannot give the rest of its records;
+  // the error that ended that host said why.
+  if (host != host_number_ || !process_) return std::nullopt;
   std::optional<std::string> reply = Exchange({RecordsetFrame(kind, id), doing}, error);
-  if (!reply) return RecordBatch();
+  if (!reply) return std::nullopt;
   std::optional<RecordBatch> batch = Accept(ReadRowsReply(std::move(*reply), columns), doing,
                                             "the records could not be read", error);
   if (batch) KeepDriverError(*batch, error);
   return batch;
 }
 
-RecordBatch DriverLink::Fetch(std::uint32_t id, std::uint64_t host, std::size_t columns,
-                              Text& error) {
-  return RecordsRequest(protocol::Request::kFetch, id, host, columns, "reading records", error)
-      .value_or(RecordBatch());
+std::optional<RecordBatch> DriverLink::Fetch(std::uint32_t id, std::uint64_t host,
+                                             std::size_t columns, Text& error) {
+  return RecordsRequest(protocol::Request::kFetch, id, host, columns, "reading records", error);
 }
 
 std::optional<RecordBatch> DriverLink::Rewind(std::uint32_t id, std::uint64_t host,

@@ -42,10 +42,17 @@ class DriverLink {
   // next Open starts another.
   void Close();
 
-  std::optional<OpenedRecordset> Execute(const Text& statement, Text& error);
+  // The statement's recordset with its first records; nullopt when it could
+  // not be run, with `rejected` set when the driver answered the statement
+  // itself with an error, and clear when the driver failed (its process
+  // crashed, broke the protocol or gave no answer in time, or it erred before
+  // the first record).
+  std::optional<OpenedRecordset> Execute(const Text& statement, Text& error, bool& rejected);
   // The next records of recordset `id` of host number `host`, which has
-  // `columns` columns; an ended batch when that host is gone.
-  RecordBatch Fetch(std::uint32_t id, std::uint64_t host, std::size_t columns, Text& error);
+  // `columns` columns; nullopt when they could not be read (that host is gone,
+  // or has failed now).
+  std::optional<RecordBatch> Fetch(std::uint32_t id, std::uint64_t host, std::size_t columns,
+                                   Text& error);
   // Runs its statement again; its first records, or nullopt when that fails.
   std::optional<RecordBatch> Rewind(std::uint32_t id, std::uint64_t host, std::size_t columns,
                                     Text& error);

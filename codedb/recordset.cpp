@@ -13,8 +13,9 @@ Recordset::Recordset(OpenedRecordset opened, std::uint64_t host)
   Take(std::move(opened.first));
 }
 
-void Recordset::Take(RecordBatch batch) {
-  batch_ = std::move(batch);
+void Recordset::Take(std::optional<RecordBatch> batch) {
+  if (!batch || !batch->Error().empty()) read_failed_ = true;
+  batch_ = batch ? std::move(*batch) : RecordBatch();
   current_ = 0;
   at_end_ = batch_.Count() == 0;
   ends_here_ = false;
@@ -23,8 +24,8 @@ void Recordset::Take(RecordBatch batch) {
 void Recordset::MoveFirst(DriverLink& link, Text& error) {
   if (at_end_ || on_first_) return;
   on_first_ = true;
-  std::optional<RecordBatch> first = link.Rewind(id_, host_, columns_.size(), error);
-  Take(first ? std::move(*first) : RecordBatch());
+  read_failed_ = false;  // a new pass over the records
+  Take(link.Rewind(id_, host_, columns_.size(), error));
 }
 
 void Recordset::MoveNext(DriverLink& link, Text& error) {
@@ -54,6 +55,7 @@ FieldValue Recordset::Read(const Text& column_name, Text& error) {
                 std::to_string(protocol::kMaxCellBytes >> 20) + " MiB the program reads";
         std::fprintf(stderr, "zelvaro: %s; the records end there\n", text::ToUtf8(error).c_str());
         ends_here_ = true;
+        read_failed_ = true;
       }
       return DecodeCell(columns_[i].storage, {}, true);
     }

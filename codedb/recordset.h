@@ -15,6 +15,10 @@ class Recordset {
   Recordset(OpenedRecordset opened, std::uint64_t host);
 
   bool AtEnd() const { return at_end_; }
+  // Whether its records ended, or will end, early because reading them
+  // failed: a driver error, the host gone or not answering, a value too
+  // large to read. False while every record so far came whole.
+  bool ReadFailed() const { return read_failed_; }
   // Back on the first record, from any other record (at the end it does
   // nothing). The statement runs again for it, which yields the same records
   // unless another program has changed the file meanwhile.
@@ -29,7 +33,8 @@ class Recordset {
   void Close(DriverLink& link);
 
  private:
-  void Take(RecordBatch batch);
+  // Takes the next records; nullopt when they could not be read.
+  void Take(std::optional<RecordBatch> batch);
 
   std::uint32_t id_;
   std::uint64_t host_;
@@ -39,6 +44,7 @@ class Recordset {
   bool at_end_ = true;
   bool on_first_ = true;
   bool ends_here_ = false;  // a value of this record could not be read
+  bool read_failed_ = false;
 };
 
 }  // namespace codedb

@@ -45,6 +45,7 @@ Text CodeLookup::CopyText(const ShownRows& shown, std::optional<int> row, int co
 }
 
 void CodeLookup::Close() {
+  results_->StopOutcomes();
   first_frame_->Open();
   database_->CloseDatabase();
 }

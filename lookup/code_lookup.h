@@ -63,9 +63,10 @@ class CodeLookup {
   // Workers started here that have not finished yet.
   int RunningWorkers() const { return running_workers_->load(); }
 
-  // The window goes: closes the database under any worker still reading (it
-  // then finds its recordset at its end) and lets a held start-up load go at
-  // once, so that no worker waits on past the window.
+  // The window goes: no run says how it ended any more, the database closes
+  // under any worker still reading (it then finds its recordset at its end),
+  // and a held start-up load goes at once, so that no worker waits on past
+  // the window.
   void Close();
 
   // The connection the runs read, for a look from outside.

@@ -17,6 +17,16 @@ void FillRows(codedb::CodeDatabase& db, codedb::RecordsetHandle handle, ResultSi
   }
 }
 
+// How the run whose recordset that is (0: OpenTable failed so) ended.
+RunOutcome OutcomeOf(codedb::CodeDatabase& db, codedb::RecordsetHandle handle,
+                     codedb::OpenFailure open_failure) {
+  if (handle == 0) {
+    return open_failure == codedb::OpenFailure::kRejected ? RunOutcome::kStatementRejected
+                                                          : RunOutcome::kDriverFailed;
+  }
+  return db.ReadFailed(handle) ? RunOutcome::kDriverFailed : RunOutcome::kWhole;
+}
+
 // Closes only the run's own recordset: closing "every recordset" after a
 // failed open would cut short another run that is filling the list.
 void CloseOwnRecordset(codedb::CodeDatabase& db, codedb::RecordsetHandle handle) {
@@ -26,11 +36,14 @@ void CloseOwnRecordset(codedb::CodeDatabase& db, codedb::RecordsetHandle handle)
 }  // namespace
 
 void LoadAll(codedb::CodeDatabase& db, ResultSink& sink) {
-  const codedb::RecordsetHandle handle = db.OpenTable(LoadAllStatement());
+  codedb::OpenFailure open_failure;
+  const codedb::RecordsetHandle handle = db.OpenTable(LoadAllStatement(), open_failure);
   db.MoveFirst(handle);
   sink.Clear();
   FillRows(db, handle, sink, Routine::LoadAll);
+  const RunOutcome outcome = OutcomeOf(db, handle, open_failure);
   CloseOwnRecordset(db, handle);
+  sink.Finish(outcome);
 }
 
 void Search(codedb::CodeDatabase& db, ResultSink& sink, SearchTextSource& search_text) {
@@ -39,10 +52,13 @@ void Search(codedb::CodeDatabase& db, ResultSink& sink, SearchTextSource& search
   // a run started with Enter holds the window's thread, so both reads agree.
   const Text first = search_text.SearchText();
   const Text second = search_text.SearchText();
-  const codedb::RecordsetHandle handle = db.OpenTable(SearchStatement(first, second));
+  codedb::OpenFailure open_failure;
+  const codedb::RecordsetHandle handle = db.OpenTable(SearchStatement(first, second), open_failure);
   db.MoveFirst(handle);
   FillRows(db, handle, sink, Routine::Search);
+  const RunOutcome outcome = OutcomeOf(db, handle, open_failure);
   CloseOwnRecordset(db, handle);
+  sink.Finish(outcome);
 }
 
 }  // namespace lookup

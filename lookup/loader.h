@@ -1,5 +1,6 @@
 #pragma once
-// The result loader: fills the result list from one statement, a row per record.
+// The result loader: fills the result list from one statement, a row per
+// record, and tells the list how the run ended.
 #include "codedb/codedb.h"
 #include "lookup/result_sink.h"
 #include "lookup/search_text.h"

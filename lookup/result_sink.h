@@ -1,5 +1,6 @@
 #pragma once
 // What a loader run needs of the result list.
+#include "lookup/run_outcome.h"
 #include "text/text.h"
 
 namespace lookup {
@@ -20,6 +21,8 @@ class ResultSink {
   virtual int AppendRow() = 0;  // index of the new row, the row count before it
   virtual void SetCellText(int row, int column, Text text) = 0;
   virtual bool Superseded() const = 0;
+  // The run is over, and ended so: its last operation.
+  virtual void Finish(RunOutcome outcome) = 0;
 };
 
 }  // namespace lookup

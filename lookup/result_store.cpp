@@ -16,6 +16,7 @@ class ResultStore::RunSink : public ResultSink {
     store_.SetCellText(run_, row, column, std::move(text));
   }
   bool Superseded() const override { return !store_.IsCurrent(run_); }
+  void Finish(RunOutcome outcome) override { store_.Finish(run_, outcome); }
 
  private:
   ResultStore& store_;
@@ -24,7 +25,13 @@ class ResultStore::RunSink : public ResultSink {
 
 std::unique_ptr<ResultSink> ResultStore::BeginRun() {
   std::lock_guard lock(mutex_);
+  outcome_.reset();
   return std::make_unique<RunSink>(*this, ++current_run_);
+}
+
+void ResultStore::StopOutcomes() {
+  std::lock_guard lock(mutex_);
+  outcomes_stopped_ = true;
 }
 
 std::size_t ResultStore::RowCount() const {
@@ -55,7 +62,7 @@ std::uint64_t ResultStore::ClearCount() const {
 
 StoreExtent ResultStore::Extent() const {
   std::lock_guard lock(mutex_);
-  return {clear_count_, rows_.size()};
+  return {clear_count_, rows_.size(), outcome_};
 }
 
 void ResultStore::SetChangeListener(std::function<void(StoreChange)> listener) {
@@ -88,6 +95,11 @@ void ResultStore::SetCellText(std::uint64_t run, int row, int column, Text text)
   }
   rows_.SetCell(static_cast<std::size_t>(row), column, text);
   Tell(StoreChange::kRows);
+}
+
+void ResultStore::Finish(std::uint64_t run, RunOutcome outcome) {
+  std::lock_guard lock(mutex_);
+  if (run == current_run_ && !outcomes_stopped_) outcome_ = outcome;
 }
 
 void ResultStore::EndRun(std::uint64_t run) {

@@ -9,16 +9,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "lookup/packed_rows.h"
 #include "lookup/result_sink.h"
 
 namespace lookup {
 
-// How far the store has got: its clear count and its row count, taken together.
+// How far the store has got: its clear count, its row count and, once the
+// current run has finished, how it ended, taken together.
 struct StoreExtent {
   std::uint64_t clears = 0;
   std::size_t rows = 0;
+  std::optional<RunOutcome> outcome;
   bool operator==(const StoreExtent&) const = default;
 };
 
@@ -32,6 +35,9 @@ class ResultStore {
  public:
   // Supersedes every running run and returns the sink of the new one.
   std::unique_ptr<ResultSink> BeginRun();
+  // For a window that goes: runs go on as before, but from now on none says
+  // how it ended, since one cut short by the close is not the list's last word.
+  void StopOutcomes();
 
   // Reading side. Cell() of a row or column that does not exist is empty text.
   std::size_t RowCount() const;
@@ -56,6 +62,7 @@ class ResultStore {
   void Clear(std::uint64_t run);
   int AppendRow(std::uint64_t run);  // -1 when the run is superseded
   void SetCellText(std::uint64_t run, int row, int column, Text text);
+  void Finish(std::uint64_t run, RunOutcome outcome);
   void EndRun(std::uint64_t run);
   bool IsCurrent(std::uint64_t run) const;
   Text CellUnderLock(std::size_t row, int column) const;
@@ -67,6 +74,9 @@ class ResultStore {
   std::atomic<std::uint64_t> current_run_ = 0;
   std::uint64_t clear_count_ = 0;
   PackedRows rows_;
+  // How the current run ended; none while it runs.
+  std::optional<RunOutcome> outcome_;
+  bool outcomes_stopped_ = false;
   std::function<void(StoreChange)> listener_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "lookup/result_store.h"
 
@@ -26,10 +27,18 @@ class ShownRows {
   // first_new are not new, but the last of them may have had its cells
   // filled since the view was told of it.
   Step Next(std::size_t most_new = std::numeric_limits<std::size_t>::max()) const;
-  // The view has been told of step.
+  // The view has been told of step. Take every step, also one that brings
+  // no rows, so that the view learns how a run ended.
   void Take(const Step& step) { shown_ = step.shown; }
+  // Whether step is where the view learns how the run it shows ended.
+  bool TellsOutcome(const Step& step) const {
+    return step.shown.outcome && step.shown.outcome != shown_.outcome;
+  }
 
   std::size_t Rows() const { return shown_.rows; }
+  // How the run whose rows the view shows ended, once it has and the view
+  // shows all of them; none before.
+  std::optional<RunOutcome> Outcome() const { return shown_.outcome; }
   // Whether the view shows everything the store holds now.
   bool UpToDate() const { return store_->Extent() == shown_; }
   // The text of a cell the view shows; empty for any other row or column,

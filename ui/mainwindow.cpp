@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "ui/clipboard_copy.h"
+#include "ui/qt_text.h"
 #include "ui/result_model.h"
 #include "ui/result_view.h"
 #include "ui/search_box.h"
@@ -29,6 +30,10 @@ MainWindow::MainWindow(text::Text database_path)
   connect(ResultList(), &ResultView::RightClicked, this,
           [this] { CopySelectedCell(lookup::kNameColumn); });
   connect(SearchBox(), &SearchBox::KeyDown, this, &MainWindow::SearchKeyDown);
+  // A list cut short by a failing driver must not look whole: the caption says so.
+  connect(Results(), &ResultModel::RunOutcomeShown, this, [this](lookup::RunOutcome outcome) {
+    setWindowTitle(ToQString(lookup::WindowCaption(outcome)));
+  });
 
   // Esc without modifiers, from any control, is the close button.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -49,6 +49,7 @@ void ResultModel::Sync() {
   timer.start();
 
   const lookup::ShownRows::Step step = shown_.Next(block_limit_);
+  const bool tells_outcome = shown_.TellsOutcome(step);
   if (step.new_fill) {
     beginResetModel();
     shown_.Take(step);
@@ -66,6 +67,8 @@ void ResultModel::Sync() {
       endInsertRows();
     }
   }
+  shown_.Take(step);
+  if (tells_outcome) emit RunOutcomeShown(*step.shown.outcome);
   AdaptBlockLimit(step.shown.rows - step.first_new, timer.nsecsElapsed());
 
   if (pacer_.RunEnded() && !UpToDate()) {

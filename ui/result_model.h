@@ -5,6 +5,7 @@
 // without a signal per row and without stalling the window.
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
@@ -40,10 +41,17 @@ class ResultModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // How the run whose rows the view shows ended; none while it runs.
+  std::optional<lookup::RunOutcome> ShownOutcome() const { return shown_.Outcome(); }
+
   // Whether the view has been told about everything the store holds now.
   bool UpToDate() const { return shown_.UpToDate(); }
   // The most rows one sync tells the view about; the rest follow in later syncs.
   std::size_t BlockLimit() const { return block_limit_; }
+
+ signals:
+  // The view shows all rows of a run now, which ended so.
+  void RunOutcomeShown(lookup::RunOutcome outcome);
 
  public slots:
   // Brings the view up to the store. Runs queued on the window's thread.

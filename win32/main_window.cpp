@@ -8,12 +8,17 @@
 #include "win32/end_process.h"
 #include "win32/messages.h"
 #include "win32/runtime_error_box.h"
+#include "win32/wide_text.h"
 
 namespace win32 {
 
 MainWindow::MainWindow(text::Text database_path)
     : lookup_(std::move(database_path), Results().Store()) {
   SearchBox().SetKeyDownHandler([this](WPARAM key) { SearchKeyDown(key); });
+  // A list cut short by a failing driver must not look whole: the caption says so.
+  Results().SetOutcomeHandler([this](lookup::RunOutcome outcome) {
+    SetWindowTextW(Handle(), ToWide(lookup::WindowCaption(outcome)).c_str());
+  });
   InstallRuntimeErrorBox(Handle());
 }
 

@@ -60,6 +60,7 @@ void ResultList::Sync() {
   pacer_.BeginSync();
   // A virtual list only learns the row count, so every row goes at once.
   const lookup::ShownRows::Step step = shown_.Next();
+  const bool tells_outcome = shown_.TellsOutcome(step);
   if (step.new_fill) {
     // A new fill: the old rows, their selection and the scroll position go.
     LVITEMW state{};
@@ -79,6 +80,8 @@ void ResultList::Sync() {
                    LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     }
   }
+  shown_.Take(step);
+  if (tells_outcome && outcome_handler_) outcome_handler_(*step.shown.outcome);
   SetTimer(parent_, kSyncIntervalTimer, lookup::SyncPacer::kIntervalMs, nullptr);
 }
 

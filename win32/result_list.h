@@ -8,8 +8,10 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "lookup/result_store.h"
 #include "lookup/shown_rows.h"
@@ -38,6 +40,12 @@ class ResultList {
   // The first selected row, if any.
   std::optional<int> SelectedRow() const;
 
+  // Called on the window's thread when the view shows all rows of a run,
+  // with how it ended.
+  void SetOutcomeHandler(std::function<void(lookup::RunOutcome)> handler) {
+    outcome_handler_ = std::move(handler);
+  }
+
   // Stops listening to the store; workers may go on filling it afterwards.
   void Detach();
 
@@ -54,6 +62,7 @@ class ResultList {
   std::shared_ptr<lookup::ResultStore> store_;
   lookup::SyncPacer pacer_;
   lookup::ShownRows shown_;
+  std::function<void(lookup::RunOutcome)> outcome_handler_;
 };
 
 }  // namespace win32

@@ -108,9 +108,9 @@ std::string Host::Execute(const protocol::DecodedRequest& request) {
   Text error;
   entry.recordset = connection_->Execute(statement, error);
   if (!entry.recordset) return Failed(error);
+  // An error among the first records goes with them, even before the first:
+  // the statement itself was taken, so it is the driver that failed.
   Fill(entry, false);
-  // An error before the first record fails the statement; an empty result does not.
-  if (entry.count == 0 && !entry.error.empty()) return Failed(entry.error);
 
   const std::uint32_t id = next_id_++;
   protocol::Writer reply;

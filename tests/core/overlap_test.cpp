@@ -125,6 +125,7 @@ class PausingSink : public lookup::ResultSink {
     sink_->SetCellText(row, column, std::move(text));
   }
   bool Superseded() const override { return sink_->Superseded(); }
+  void Finish(lookup::RunOutcome outcome) override { sink_->Finish(outcome); }
 
   void WaitUntilPaused() { paused_.Wait(); }
   void Resume() { resume_.Open(); }

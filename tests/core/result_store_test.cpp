@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -109,6 +110,92 @@ TEST(ShownRows, CatchUpWithTheStore) {
   step_is(100, {true, 0, 1});
   EXPECT_EQ(shown.Cell(0, lookup::kCodeColumn), "N");
   EXPECT_TRUE(shown.UpToDate());
+}
+
+// Only the current run says how it ended; a newer run, or a window that goes,
+// leaves no word of an older one.
+TEST(ResultStore, KeepsHowTheCurrentRunEnded) {
+  using lookup::RunOutcome;
+  const struct {
+    const char* name;
+    void (*act)(ResultStore& store);
+    std::optional<RunOutcome> outcome;
+  } cases[] = {
+      {"current run", [](ResultStore& s) { s.BeginRun()->Finish(RunOutcome::kDriverFailed); },
+       RunOutcome::kDriverFailed},
+      {"no word yet", [](ResultStore& s) { s.BeginRun()->Clear(); }, std::nullopt},
+      {"superseded run",
+       [](ResultStore& s) {
+         auto older = s.BeginRun();
+         auto newer = s.BeginRun();
+         older->Finish(RunOutcome::kStatementRejected);
+       },
+       std::nullopt},
+      {"newer run begun since",
+       [](ResultStore& s) {
+         s.BeginRun()->Finish(RunOutcome::kDriverFailed);
+         s.BeginRun()->Clear();
+       },
+       std::nullopt},
+      {"newer run ended whole",
+       [](ResultStore& s) {
+         s.BeginRun()->Finish(RunOutcome::kDriverFailed);
+         s.BeginRun()->Finish(RunOutcome::kWhole);
+       },
+       RunOutcome::kWhole},
+      {"ended after the window went",
+       [](ResultStore& s) {
+         auto run = s.BeginRun();
+         s.StopOutcomes();
+         run->Clear();
+         run->Finish(RunOutcome::kDriverFailed);
+       },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResultStore store;
+    c.act(store);
+    EXPECT_EQ(store.Extent().outcome, c.outcome);
+  }
+}
+
+// A view learns how a run ended once, and only with all of the run's rows.
+TEST(ShownRows, LearnsHowTheRunEndedWithItsLastRows) {
+  auto store = std::make_shared<ResultStore>();
+  lookup::ShownRows shown(store);
+  auto run = store->BeginRun();
+  run->Clear();
+  for (int i = 0; i < 5; ++i) run->AppendRow();
+  run->Finish(lookup::RunOutcome::kDriverFailed);
+
+  lookup::ShownRows::Step step = shown.Next(3);
+  EXPECT_FALSE(step.shown.outcome.has_value()) << "rows are still to come";
+  EXPECT_FALSE(shown.TellsOutcome(step));
+  shown.Take(step);
+  step = shown.Next(3);
+  EXPECT_TRUE(shown.TellsOutcome(step));
+  shown.Take(step);
+  EXPECT_EQ(shown.Outcome(), lookup::RunOutcome::kDriverFailed);
+  EXPECT_TRUE(shown.UpToDate());
+  EXPECT_FALSE(shown.TellsOutcome(shown.Next(3))) << "told once";
+
+  // A new run: its rows show at once, its end only when it comes.
+  auto newer = store->BeginRun();
+  newer->Clear();
+  newer->AppendRow();
+  step = shown.Next(3);
+  EXPECT_FALSE(shown.TellsOutcome(step));
+  shown.Take(step);
+  EXPECT_EQ(shown.Outcome(), std::nullopt);
+  newer->Finish(lookup::RunOutcome::kWhole);
+  EXPECT_FALSE(shown.UpToDate());
+  step = shown.Next(3);
+  EXPECT_TRUE(shown.TellsOutcome(step));
+  EXPECT_FALSE(step.new_fill);
+  EXPECT_EQ(step.first_new, step.shown.rows) << "no rows, only the end";
+  shown.Take(step);
+  EXPECT_EQ(shown.Outcome(), lookup::RunOutcome::kWhole);
 }
 
 // Many writers racing: the list ends with exactly the rows of the run that started last.

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Code tables the driver crashes on, under the real program: the driver dies on
-# a search, the window stays, the next search runs on a fresh driver, and the
-# program leaves with status 0 without having changed the file.
+# a search, the window stays and its caption says the list is not whole, the
+# next search runs on a fresh driver, the file is unchanged, and once a sound
+# table is put in its place a search lists it whole under the plain caption;
+# the program leaves with status 0.
 #
-# usage: damaged_file_e2e.sh PROGRAM DAMAGED_DIR ARTIFACT_DIR
+# usage: damaged_file_e2e.sh PROGRAM DAMAGED_DIR SOUND_TABLE ARTIFACT_DIR
 # DAMAGED_DIR holds the tables and manifest.txt, a line for each: its file name
-# and a search text the driver crashes on.
+# and a search text the driver crashes on. SOUND_TABLE is the sample table.
 set -uo pipefail
 program=$1
 damaged_dir=$2
-artifacts=$3
+sound_table=$3
+artifacts=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
@@ -28,17 +31,27 @@ while read -r name crash_text; do
   run_program "$dir"
   # Loading every record does not crash the driver; typing waits for it.
   expect "$name: loaded" "$name: no rows after the start" wait_until 60 first_row_listed
+  expect_caption "$name: the load" "$CAPTION_WHOLE"
   type_search "$crash_text"
   keys Return
   expect "$name: the driver dies on the search" "$name: no word of the driver's end" \
     wait_until 60 stderr_has "$dir" "the database driver ended by"
-  expect "$name: the window stays" "$name: the window is gone" find_window "$pid" Zelvaro 5
+  expect "$name: the window stays" "$name: the window is gone" find_main_window "$pid" 5
+  expect_caption "$name: the search the driver died in" "$CAPTION_DRIVER_FAILED"
   click "${QUERY_BUTTON_XY[@]}" 1
   expect "$name: the next search runs on a fresh driver" "$name: the next search did not run" \
     wait_until 60 two_deaths "$dir"
-  leave "$dir" "$name"
+  expect_caption "$name: the next search, which the driver died in too" "$CAPTION_DRIVER_FAILED"
   expect "$name: the file is unchanged" "$name: the file changed" \
     [ "$(sha256sum <"$dir/db1.mdb")" = "$before" ]
+  # Repaired in place: the next search's fresh driver reads it whole.
+  cp "$sound_table" "$dir/db1.mdb"
+  type_search "$crash_text"
+  keys Return
+  expect "$name: a search of the repaired table lists rows" "$name: no rows from the repaired table" \
+    wait_until 60 first_row_listed
+  expect_caption "$name: a whole search" "$CAPTION_WHOLE"
+  leave "$dir" "$name"
 done <"$damaged_dir/manifest.txt"
 
 e2e_summary

@@ -2,9 +2,10 @@
 # The driver fails under the real program, the ways a driver fails on a
 # stalled share: a search that hangs (with Enter, and with the button, closed
 # while it hangs or left to its deadline), a host that will not die, a host
-# killed and started again by a button search, and a program killed while its
-# driver hangs. The window must stay, tell nothing false, go on searching, and
-# leave with status 0. The planned faults come from the test builds' driver
+# killed and started again by a button search, a host that dies in the
+# start-up load, and a program killed while its driver hangs. The window must
+# stay, say in its caption that a list cut short is not whole, go on
+# searching, and leave with status 0. The planned faults come from the test builds' driver
 # host, put beside the program in the shipped one's place.
 # (damaged_file_e2e.sh has the files the driver crashes on.)
 #
@@ -70,9 +71,11 @@ expect "enter: the search ends at the deadline" "enter: no deadline line (stderr
   wait_until 60 stderr_has "$dir" "$DEADLINE_LINE"
 expect "enter: the list is left empty" "enter: a row is still listed" \
   wait_until 10 first_row_copies ""
+expect_caption "enter: the search that hung" "$CAPTION_DRIVER_FAILED"
 type_search "$FRAGMENT"
 keys Return  # a fresh driver host this time
 expect_row "enter: the next search lists its rows" ctrl+Home "${fragment_rows[0]}" 30
+expect_caption "enter: the next search" "$CAPTION_WHOLE"
 screenshot driver_faults_enter
 leave "$dir" enter
 
@@ -85,6 +88,7 @@ expect "button: the search ends at the deadline" "button: no deadline line" \
   wait_until 60 stderr_has "$dir" "$DEADLINE_LINE"
 expect "button: the list is left empty" "button: a row is still listed" \
   wait_until 10 first_row_copies ""
+expect_caption "button: the search that hung" "$CAPTION_DRIVER_FAILED"
 leave "$dir" button
 
 # --- Closing while the search hangs ends at once, not at the deadline --------
@@ -124,10 +128,12 @@ type_search "$FRAGMENT"
 click "${QUERY_BUTTON_XY[@]}" 1  # meets the dead host, and says so
 expect "restarted: the dead host is noticed" "restarted: no word of the host's end" \
   wait_until 30 stderr_has "$dir" "the database driver ended by signal 9"
+expect_caption "restarted: the search that met the dead host" "$CAPTION_DRIVER_FAILED"
 click "${QUERY_BUTTON_XY[@]}" 1  # a worker starts a fresh host
 expect "restarted: the search on the fresh host lists its rows" \
   "restarted: the first search after the restart lists no rows" \
   wait_until 30 first_row_copies "${codes[fragment_rows[0]]}"
+expect_caption "restarted: the search on the fresh host" "$CAPTION_WHOLE"
 # Searches whose first rows differ, in turn with Enter and the button.
 searches=(伤寒1 第2种 伤寒3 第4种 伤寒5 第6种 伤寒7 第8种 SH9)
 for i in "${!searches[@]}"; do
@@ -145,6 +151,19 @@ expect "restarted: the host died once, and only once" \
   "restarted: $(stderr_count "$dir" 'the database driver ended by') ends of the host" \
   test "$(stderr_count "$dir" 'the database driver ended by')" -eq 1
 leave "$dir" restarted
+
+# --- The driver dies in the start-up load: an empty list that says so ----------
+dir="$E2E_TMP/load_dies"
+prepare "$dir" "$E2E_TMP/codes.mdb" "$test_host"
+# Dies at the 8th record it reads for the load; the search after it reads 6.
+run_program "$dir" ZELVARO_DRIVER_HOST_FAULT="2:segv:8"
+expect_caption "load dies: the start-up load" "$CAPTION_DRIVER_FAILED"
+expect "load dies: the list is empty" "load dies: a row is listed" first_row_copies ""
+type_search "$FRAGMENT"
+keys Return  # a fresh driver host
+expect_row "load dies: a search on a fresh driver lists its rows" ctrl+Home "${fragment_rows[0]}" 30
+expect_caption "load dies: the search" "$CAPTION_WHOLE"
+leave "$dir" load_dies
 
 # --- A program killed outright takes its driver host with it, hung or not ---
 dir="$E2E_TMP/killed"

@@ -59,7 +59,8 @@ run_program() {
   env "$@" "$dir/zelvaro" >"$dir/out.txt" 2>"$dir/err.txt" &
   pid=$!
   E2E_PIDS+=("$pid")
-  find_window "$pid" Zelvaro 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
+  # A table the driver fails on may have set the caption already.
+  find_main_window "$pid" 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
   window=$FOUND_WINDOW
 }
 
@@ -102,6 +103,16 @@ copy_at() {
 
 first_row_copies() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
 first_row_listed() { [ -n "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" ]; }
+
+# expect_caption WHAT TEXT: the window's caption becomes exactly TEXT.
+expect_caption() {
+  if wait_until 30 caption_is "$2"; then
+    pass "$1: the caption says \"$2\""
+  else
+    fail "$1: the caption is \"$(window_title "$window")\", want \"$2\""
+  fi
+}
+caption_is() { [ "$(window_title "$window")" = "$1" ]; }
 
 screenshot() { import -window "$window" "$artifacts/window_$1.png" 2>/dev/null || note "screenshot $1 failed"; }
 

@@ -150,6 +150,12 @@ process_gone() {
   [ "$state" = Z ]
 }
 
+# The main window's captions: the list is whole, the driver failed part-way,
+# the driver rejected the statement.
+readonly CAPTION_WHOLE="Zelvaro"
+readonly CAPTION_DRIVER_FAILED="Zelvaro — 列表不完整：数据库驱动出错"
+readonly CAPTION_REJECTED="Zelvaro — 查询失败：数据库拒绝了查询语句"
+
 # find_window PID TITLE SECONDS: sets FOUND_WINDOW to the visible window of PID
 # whose title is exactly TITLE (xdotool's own match ignores case and is a regex).
 find_window() {
@@ -157,14 +163,30 @@ find_window() {
   wait_until "$3" find_window_once "$1" "$2"
 }
 
+# find_main_window PID SECONDS: the same for the program's main window, under
+# whichever of its captions it shows by then.
+find_main_window() {
+  FOUND_WINDOW=""
+  wait_until "$2" find_window_once "$1" "$CAPTION_WHOLE" "$CAPTION_DRIVER_FAILED" "$CAPTION_REJECTED"
+}
+
+# window_title WINDOW: its title as the window manager sees it.
+window_title() {
+  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+
+# find_window_once PID TITLE...: a visible window of PID titled exactly one of the TITLEs.
 find_window_once() {
-  local w name
-  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    name=$(xprop -id "$w" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
-    if [ "$name" = "$2" ]; then
-      FOUND_WINDOW=$w
-      return 0
-    fi
+  local pid=$1 w name title
+  shift
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    name=$(window_title "$w")
+    for title in "$@"; do
+      if [ "$name" = "$title" ]; then
+        FOUND_WINDOW=$w
+        return 0
+      fi
+    done
   done
   return 1
 }

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
       {"overlap", NewOverlapTest},
       {"runtime_error", NewRuntimeErrorTest},
       {"result_model", NewResultModelTest},
+      {"caption", NewCaptionTest},
   };
   const QStringList args = QCoreApplication::arguments();
   if (args.size() >= 2 && args[1] == QLatin1String("runtime_error_child")) {

@@ -12,6 +12,7 @@ std::unique_ptr<QObject> NewSearchTest();
 std::unique_ptr<QObject> NewOverlapTest();
 std::unique_ptr<QObject> NewRuntimeErrorTest();
 std::unique_ptr<QObject> NewResultModelTest();
+std::unique_ptr<QObject> NewCaptionTest();
 
 // The program under test of the runtime error suite; see runtime_error_test.cpp.
 int RunRuntimeErrorChild(const QStringList& args);
