@@ -33,7 +33,8 @@ const NameInitials& NameReader::Read(std::string_view utf8_name) {
     } else if (const char greek = GreekInitial(c)) {
       result_.initials += greek;
     } else if (!IsDropped(c)) {
-      result_.unread.push_back({normalized_.sources[i], c});
+      const std::size_t source = normalized_.sources[i];
+      result_.unread.push_back({source, name_[source], c});
     }
     ++i;
   }

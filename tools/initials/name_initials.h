@@ -16,10 +16,11 @@
 
 namespace initials {
 
-// A character that gave no initial: as it stands after NFKC, and the index
-// of the character of the name it came from, counted in code points.
+// A character that gave no initial: the index of the name's character it
+// came from (counted in code points), that character, and what NFKC made of it.
 struct Unread {
   std::size_t index;
+  char32_t typed;
   char32_t character;
 };
 

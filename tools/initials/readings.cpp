@@ -83,11 +83,13 @@ class Readings::Parser {
       throw LineError{"a phrase has 2 to " + std::to_string(kMaxPhraseLength) + " characters"};
     if (std::any_of(phrase.text.begin(), phrase.text.end(), [](char32_t c) { return c < 0x80; }))
       throw LineError{"neither U+, end nor a phrase of Chinese characters"};
-    if (initials.size() != phrase.text.size() || !std::all_of(initials.begin(), initials.end(), IsInitial))
+    if (initials.size() != phrase.text.size() ||
+        !std::all_of(initials.begin(), initials.end(), IsInitial))
       throw LineError{"the phrase's initials are not one letter A-Z for each of its characters"};
     phrase.initials.assign(initials);
     std::vector<Phrase>& group = r_.phrases_[phrase.text.front()];
-    if (std::any_of(group.begin(), group.end(), [&](const Phrase& p) { return p.text == phrase.text; }))
+    if (std::any_of(group.begin(), group.end(),
+                    [&](const Phrase& p) { return p.text == phrase.text; }))
       throw LineError{"the phrase is given twice"};
     // Longest first, so the first that matches is the longest.
     const auto at = std::find_if(group.begin(), group.end(), [&](const Phrase& p) {
@@ -100,7 +102,8 @@ class Readings::Parser {
   void End(std::string_view counts) {
     const std::size_t space = counts.find(' ');
     const auto characters = Number(counts.substr(0, space), 10);
-    const auto phrases = space == std::string_view::npos ? std::nullopt : Number(counts.substr(space + 1), 10);
+    const auto phrases =
+        space == std::string_view::npos ? std::nullopt : Number(counts.substr(space + 1), 10);
     if (!characters || !phrases) throw LineError{"the end line wants two counts"};
     if (*characters != r_.character_count_ || *phrases != r_.phrase_count_) {
       throw LineError{"the end line counts " + std::to_string(*characters) + " characters and " +
@@ -113,7 +116,8 @@ class Readings::Parser {
 
   static std::string Hex(char32_t c) {
     char text[8];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<unsigned long>(c), 16);
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, static_cast<unsigned long>(c), 16);
     std::string hex(text, end);
     for (char& h : hex) h = static_cast<char>(h >= 'a' ? h - 'a' + 'A' : h);
     return std::string(hex.size() < 4 ? 4 - hex.size() : 0, '0') + hex;
@@ -125,6 +129,10 @@ class Readings::Parser {
 
 std::optional<Readings> Readings::Parse(std::string_view bytes, std::string* fault) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  if (bytes.empty()) {
+    *fault = "the file is empty";
+    return std::nullopt;
+  }
   Readings readings;
   Parser parser(readings);
   std::size_t number = 0;
@@ -137,12 +145,12 @@ std::optional<Readings> Readings::Parse(std::string_view bytes, std::string* fau
       if (line.ends_with('\r')) line.remove_suffix(1);
       if (number == 1) {
         if (line != kFormatLine)
-          throw LineError{"not a readings file: its first line is not \"" + std::string(kFormatLine) + "\""};
+          throw LineError{"not a readings file: its first line is not \"" +
+                          std::string(kFormatLine) + "\""};
         continue;
       }
       parser.Line(line);
     }
-    if (number == 0) throw LineError{"the file is empty"};
     if (!parser.ended()) throw LineError{"the file ends before its end line: it is cut short"};
   } catch (const LineError& e) {
     *fault = "line " + std::to_string(number) + ": " + e.message;

@@ -47,8 +47,8 @@ class Readings {
  private:
   class Parser;
 
-  std::vector<char> basic_;                     // by code point below U+10000: letter, '-' or 0
-  std::unordered_map<char32_t, char> others_;   // the same above
+  std::vector<char> basic_;                    // by code point below U+10000: letter, '-' or 0
+  std::unordered_map<char32_t, char> others_;  // the same above
   std::unordered_map<char32_t, std::vector<Phrase>> phrases_;  // by first character, longest first
   std::size_t character_count_ = 0;
   std::size_t phrase_count_ = 0;

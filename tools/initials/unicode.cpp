@@ -37,9 +37,9 @@ void AppendDecomposition(char32_t c, std::u32string& out) {
     return;
   }
   const auto table = Table(unicode::kDecompositions, unicode::kDecompositionCount);
-  const auto it =
-      std::lower_bound(table.begin(), table.end(), c,
-                       [](const unicode::Decomposition& d, char32_t v) { return d.code_point < v; });
+  const auto it = std::lower_bound(
+      table.begin(), table.end(), c,
+      [](const unicode::Decomposition& d, char32_t v) { return d.code_point < v; });
   if (it == table.end() || it->code_point != c) {
     out += c;
     return;
@@ -62,10 +62,11 @@ char32_t Composite(char32_t first, char32_t second) {
       second > kTBase && second < kTBase + kTCount)
     return first + (second - kTBase);
   const auto table = Table(unicode::kCompositions, unicode::kCompositionCount);
-  const auto it = std::lower_bound(table.begin(), table.end(), std::pair{first, second},
-                                   [](const unicode::Composition& p, std::pair<char32_t, char32_t> v) {
-                                     return std::pair{p.first, p.second} < v;
-                                   });
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), std::pair{first, second},
+                       [](const unicode::Composition& p, std::pair<char32_t, char32_t> v) {
+                         return std::pair{p.first, p.second} < v;
+                       });
   return it != table.end() && it->first == first && it->second == second ? it->composite : 0;
 }
 

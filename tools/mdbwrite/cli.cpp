@@ -145,8 +145,10 @@ std::pair<std::string, std::string> ParseColumnOption(const std::string& text) {
   const std::string column = text.substr(0, eq);
   const std::vector<jet4::Column> wanted = CodeTableColumns();
   if (eq == std::string::npos || eq + 1 == text.size() ||
-      std::none_of(wanted.begin(), wanted.end(), [&](const jet4::Column& c) { return c.name == column; }))
-    throw BadUsage("--column wants COLUMN=HEADER with COLUMN one of bm, fm, name1, jx, got " + text);
+      std::none_of(wanted.begin(), wanted.end(),
+                   [&](const jet4::Column& c) { return c.name == column; }))
+    throw BadUsage("--column wants COLUMN=HEADER with COLUMN one of bm, fm, name1, jx, got " +
+                   text);
   return {column, text.substr(eq + 1)};
 }
 

@@ -47,10 +47,11 @@ Sources SourcesFromHeader(const CsvRecord& header) {
       const std::string hint = WantedIndex(lower)
                                    ? "; write it " + lower
                                    : "; --column COLUMN=" + name + " says which one it is";
-      throw InputError{header.line,
-                       "column " + name + " is not one of the code table's (" + Listed() + ")" + hint};
+      throw InputError{header.line, "column " + name + " is not one of the code table's (" +
+                                        Listed() + ")" + hint};
     }
-    if (sources[*wanted]) throw InputError{header.line, "column " + name + " appears twice in the header"};
+    if (sources[*wanted])
+      throw InputError{header.line, "column " + name + " appears twice in the header"};
     sources[*wanted] = i;
   }
   for (std::size_t c : {kBmColumn, kName1Column}) {
@@ -72,10 +73,14 @@ Sources SourcesFromNames(const CsvRecord& header, const ColumnNames& named) {
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
       if (header.fields[i].text != header_name) continue;
-      if (found) throw InputError{header.line, "column " + header_name + " appears twice in the header (" + option + ")"};
+      if (found)
+        throw InputError{header.line,
+                         "column " + header_name + " appears twice in the header (" + option + ")"};
       found = i;
     }
-    if (!found) throw InputError{header.line, "the header has no column " + header_name + " (" + option + ")"};
+    if (!found)
+      throw InputError{header.line,
+                       "the header has no column " + header_name + " (" + option + ")"};
     sources[*WantedIndex(column)] = found;
   }
   return sources;
@@ -86,7 +91,8 @@ Sources SourcesFromNames(const CsvRecord& header, const ColumnNames& named) {
 std::size_t AddCodeTableRows(const std::vector<CsvRecord>& records, const ColumnNames& named,
                              Input& input) {
   const CsvRecord& header = records.front();
-  const Sources sources = named.empty() ? SourcesFromHeader(header) : SourcesFromNames(header, named);
+  const Sources sources =
+      named.empty() ? SourcesFromHeader(header) : SourcesFromNames(header, named);
   input.table.columns = Wanted();
   input.table.rows.reserve(records.size() - 1);
   input.lines.reserve(records.size() - 1);

@@ -21,6 +21,6 @@ using ColumnNames = std::vector<std::pair<std::string, std::string>>;
 // the named header columns are read and the others ignored. A missing fm or
 // jx is empty text. Returns the CSV column that holds name1. Throws InputError.
 std::size_t AddCodeTableRows(const std::vector<CsvRecord>& records, const ColumnNames& named,
-                      Input& input);
+                             Input& input);
 
 }  // namespace mdbwrite

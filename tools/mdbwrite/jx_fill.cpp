@@ -17,14 +17,21 @@ bool WantsFill(const jet4::Row& row, JxFill mode) {
   return typed == nullptr || typed->empty();
 }
 
-// The character as it would print, and its code point: controls by code alone.
+// The character and its code point, "X U+XXXX": controls by code alone.
 std::string Named(char32_t c) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return code;
   std::string named;
   initials::AppendUtf8(c, named);
-  return named + " (" + code + ")";
+  return named + " " + code;
+}
+
+// The character as typed, and as NFKC made it where that differs.
+std::string Described(const initials::Unread& u) {
+  const std::string typed = Named(u.typed);
+  if (u.typed == u.character) return typed;
+  return typed + " (" + Named(u.character) + " in NFKC)";
 }
 
 }  // namespace
@@ -46,13 +53,15 @@ JxFillResult FillJx(jet4::Table& code_table, JxFill mode, const initials::Readin
     const initials::NameInitials& read = reader.Read(name != nullptr ? *name : std::string());
     std::string initials = read.initials;
     for (const initials::Unread& u : read.unread) {
-      result.notes.push_back({r, u.index, "name1: no initial for " + Named(u.character) +
-                                              "; jx filled as \"" + initials + "\""});
+      result.notes.push_back(
+          {r, u.index,
+           "name1: no initial for " + Described(u) + "; jx filled as \"" + initials + "\""});
     }
     if (initials.size() > room) {
-      result.notes.push_back({r, std::nullopt, "jx cut to " + std::to_string(room) +
-                                                   " letters: the initials of name1 are " +
-                                                   std::to_string(initials.size()) + " long"});
+      result.notes.push_back({r, std::nullopt,
+                              "jx cut to " + std::to_string(room) +
+                                  " letters: the initials of name1 are " +
+                                  std::to_string(initials.size()) + " long"});
       initials.resize(room);
     }
     row[kJxColumn] = std::move(initials);

@@ -32,7 +32,8 @@ initials::Readings LoadReadings(const std::vector<std::string>& paths) {
     const std::optional<std::string> bytes = platform::ReadWholeFile(path, &fault);
     if (!bytes) throw std::runtime_error(fault);
     auto readings = initials::Readings::Parse(*bytes, &fault);
-    if (!readings) throw std::runtime_error(path + ": " + fault + " (a damaged pinyin initials table)");
+    if (!readings)
+      throw std::runtime_error(path + ": " + fault + " (a damaged pinyin initials table)");
     return std::move(*readings);
   }
   throw std::runtime_error("no pinyin initials table: looked for " +
