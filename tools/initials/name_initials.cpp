@@ -15,10 +15,12 @@ bool IsAsciiLetterOrDigit(char32_t c) {
 const NameInitials& NameReader::Read(std::string_view utf8_name) {
   name_.clear();
   DecodeUtf8(utf8_name, name_);
-  ToNfkc(name_, normalized_);
+  // Most names are in NFKC already, and each character stands where it was typed.
+  const bool normalized = IsNfkcQuick(name_);
+  if (!normalized) ToNfkc(name_, normalized_);
+  const std::u32string_view text = normalized ? std::u32string_view(name_) : normalized_.text;
   result_.initials.clear();
   result_.unread.clear();
-  const std::u32string_view text = normalized_.text;
   for (std::size_t i = 0; i < text.size();) {
     if (const Readings::Phrase* phrase = readings_.LongestPhraseAt(text.substr(i))) {
       result_.initials += phrase->initials;
@@ -33,7 +35,7 @@ const NameInitials& NameReader::Read(std::string_view utf8_name) {
     } else if (const char greek = GreekInitial(c)) {
       result_.initials += greek;
     } else if (!IsDropped(c)) {
-      const std::size_t source = normalized_.sources[i];
+      const std::size_t source = normalized ? i : normalized_.sources[i];
       result_.unread.push_back({source, name_[source], c});
     }
     ++i;

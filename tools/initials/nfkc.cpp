@@ -55,10 +55,14 @@ void Compose(Normalized& n) {
 
 }  // namespace
 
+bool IsNfkcQuick(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(), IsNfkcStable);
+}
+
 void ToNfkc(std::u32string_view in, Normalized& out) {
   out.text.clear();
   out.sources.clear();
-  if (std::all_of(in.begin(), in.end(), IsNfkcStable)) {
+  if (IsNfkcQuick(in)) {
     out.text.assign(in);
     for (std::size_t i = 0; i < in.size(); ++i) out.sources.push_back(i);
     return;

@@ -19,6 +19,15 @@ struct LineError {
 
 bool IsInitial(char c) { return c >= 'A' && c <= 'Z'; }
 
+// The order of a group of phrases (which share their first character): by
+// second character, then longest first, so the phrases a text may start
+// with lie together and the first of them that matches is the longest.
+bool Before(const Readings::Phrase& a, const Readings::Phrase& b) {
+  if (a.text[1] != b.text[1]) return a.text[1] < b.text[1];
+  if (a.text.size() != b.text.size()) return a.text.size() > b.text.size();
+  return a.text < b.text;
+}
+
 // A count or a code point in a line: digits of the base, nothing else.
 std::optional<std::size_t> Number(std::string_view digits, int base) {
   std::size_t n = 0;
@@ -33,7 +42,10 @@ std::optional<std::size_t> Number(std::string_view digits, int base) {
 // Fills a Readings from the lines of a file, one line at a time.
 class Readings::Parser {
  public:
-  explicit Parser(Readings& r) : r_(r) { r_.basic_.assign(0x10000, 0); }
+  explicit Parser(Readings& r) : r_(r) {
+    r_.basic_.assign(0x10000, 0);
+    r_.basic_groups_.assign(0x10000, 0);
+  }
 
   void Line(std::string_view line) {
     if (line.empty() || line.front() == '#') return;
@@ -87,14 +99,9 @@ class Readings::Parser {
         !std::all_of(initials.begin(), initials.end(), IsInitial))
       throw LineError{"the phrase's initials are not one letter A-Z for each of its characters"};
     phrase.initials.assign(initials);
-    std::vector<Phrase>& group = r_.phrases_[phrase.text.front()];
-    if (std::any_of(group.begin(), group.end(),
-                    [&](const Phrase& p) { return p.text == phrase.text; }))
-      throw LineError{"the phrase is given twice"};
-    // Longest first, so the first that matches is the longest.
-    const auto at = std::find_if(group.begin(), group.end(), [&](const Phrase& p) {
-      return p.text.size() < phrase.text.size();
-    });
+    std::vector<Phrase>& group = r_.GroupFor(phrase.text.front());
+    const auto at = std::lower_bound(group.begin(), group.end(), phrase, Before);
+    if (at != group.end() && at->text == phrase.text) throw LineError{"the phrase is given twice"};
     group.insert(at, std::move(phrase));
     ++r_.phrase_count_;
   }
@@ -169,12 +176,36 @@ char Readings::InitialOf(char32_t c) const {
   return letter == kNoReading ? 0 : letter;
 }
 
+std::vector<Readings::Phrase>& Readings::GroupFor(char32_t first) {
+  if (first < basic_groups_.size()) {
+    std::uint32_t& slot = basic_groups_[first];
+    if (slot == 0) {
+      groups_.emplace_back();
+      slot = static_cast<std::uint32_t>(groups_.size());  // one group a character at most
+    }
+    return groups_[slot - 1];
+  }
+  const auto [it, added] = other_groups_.try_emplace(first, groups_.size());
+  if (added) groups_.emplace_back();
+  return groups_[it->second];
+}
+
 const Readings::Phrase* Readings::LongestPhraseAt(std::u32string_view text) const {
   if (text.size() < 2) return nullptr;
-  const auto group = phrases_.find(text.front());
-  if (group == phrases_.end()) return nullptr;
-  for (const Phrase& p : group->second)
-    if (text.starts_with(p.text)) return &p;
+  const char32_t first = text.front();
+  const std::vector<Phrase>* group = nullptr;
+  if (first < basic_groups_.size()) {
+    if (basic_groups_[first] == 0) return nullptr;
+    group = &groups_[basic_groups_[first] - 1];
+  } else if (const auto it = other_groups_.find(first); it != other_groups_.end()) {
+    group = &groups_[it->second];
+  } else {
+    return nullptr;
+  }
+  auto p = std::lower_bound(group->begin(), group->end(), text[1],
+                            [](const Phrase& phrase, char32_t c) { return phrase.text[1] < c; });
+  for (; p != group->end() && p->text[1] == text[1]; ++p)
+    if (text.starts_with(p->text)) return &*p;
   return nullptr;
 }
 

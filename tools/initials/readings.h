@@ -13,6 +13,7 @@
 //                                  a reading and how many phrases the lines
 //                                  above gave, so a file cut short is noticed
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +48,18 @@ class Readings {
  private:
   class Parser;
 
+  // The group of phrases that start with first, made when there is none.
+  std::vector<Phrase>& GroupFor(char32_t first);
+
   std::vector<char> basic_;                    // by code point below U+10000: letter, '-' or 0
   std::unordered_map<char32_t, char> others_;  // the same above
-  std::unordered_map<char32_t, std::vector<Phrase>> phrases_;  // by first character, longest first
+  // The phrases by first character, each group by second character, then
+  // longest first (see Before in readings.cpp). Every character of a name
+  // is looked up: those below U+10000 through an index holding 1 + their
+  // group's place in groups_ (0: none), the others by map.
+  std::vector<std::vector<Phrase>> groups_;
+  std::vector<std::uint32_t> basic_groups_;
+  std::unordered_map<char32_t, std::size_t> other_groups_;
   std::size_t character_count_ = 0;
   std::size_t phrase_count_ = 0;
 };

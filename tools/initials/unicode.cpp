@@ -4,6 +4,7 @@
 #include <iterator>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "tools/initials/unicode_tables.h"
 
@@ -71,8 +72,17 @@ char32_t Composite(char32_t first, char32_t second) {
 }
 
 bool IsNfkcStable(char32_t c) {
-  // Below U+00A0 nothing changes; most names are ASCII and CJK.
-  return c < 0xA0 || !InRanges(Table(unicode::kUnstable, unicode::kUnstableCount), c);
+  // Asked for every character of every name: the basic plane from a bitmap
+  // made once from the ranges.
+  static const std::vector<bool> unstable_basic = [] {
+    std::vector<bool> bits(0x10000);
+    for (const unicode::Range& r : Table(unicode::kUnstable, unicode::kUnstableCount)) {
+      for (char32_t c = r.first; c <= r.last && c < 0x10000; ++c) bits[c] = true;
+    }
+    return bits;
+  }();
+  if (c < 0x10000) return !unstable_basic[c];
+  return !InRanges(Table(unicode::kUnstable, unicode::kUnstableCount), c);
 }
 
 bool IsDropped(char32_t c) { return InRanges(Table(unicode::kDropped, unicode::kDroppedCount), c); }

@@ -61,8 +61,9 @@ Chinese character gives the initial of its reading, read by phrase (膀胱 PG,
 β B); punctuation and spaces are dropped. Any other character, and a Chinese
 character with no known reading, is reported with its line and column, and
 the row keeps the initials the rest gives. Initials longer than 50 letters
-are cut to 50, with a report. The readings come from the file
-pinyin_initials.txt beside mdbwrite, or else /usr/share/zelvaro/pinyin_initials.txt.
+are cut to 50, with a report. The readings come from the pinyin initials
+table pinyin_initials.txt beside mdbwrite, or else (not on Windows) from
+/usr/share/zelvaro/.
 
 --generate-babm N writes N synthetic rows of the code table babm; the same N
 always gives the same file.
