@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <new>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "tools/mdbwrite/code_table_csv.h"
 #include "tools/mdbwrite/csv_encoding.h"
 #include "tools/mdbwrite/csv_reader.h"
+#include "tools/mdbwrite/csv_rows.h"
 #include "tools/mdbwrite/input.h"
 #include "tools/mdbwrite/jx_fill.h"
 #include "tools/mdbwrite/readings_file.h"
@@ -310,30 +310,6 @@ void ApplyTypes(const std::vector<std::pair<std::string, std::string>>& types,
   }
 }
 
-// Converts the records after the header into rows, noting each field's line.
-void AddRows(const std::vector<CsvRecord>& records, Input& input) {
-  const std::vector<jet4::Column>& columns = input.table.columns;
-  input.table.rows.reserve(records.size() - 1);
-  input.lines.reserve(records.size() - 1);
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& rec = records[r];
-    if (rec.fields.size() != columns.size()) {
-      throw InputError{rec.line, "wrong number of fields (" + std::to_string(rec.fields.size()) +
-                                     ", expected " + std::to_string(columns.size()) + ")"};
-    }
-    jet4::Row row(columns.size());
-    std::vector<std::size_t> field_lines(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      std::string fault;
-      if (!ParseCell(columns[c], rec.fields[c], &row[c], &fault))
-        throw InputError{rec.fields[c].line, "column " + columns[c].name + ": " + fault};
-      field_lines[c] = rec.fields[c].line;
-    }
-    input.table.rows.push_back(std::move(row));
-    input.lines.push_back(std::move(field_lines));
-  }
-}
-
 // Fills jx as the options say, telling on err what the fill could not read.
 void FillJxColumn(const Options& o, std::string_view text, const std::vector<CsvRecord>& records,
                   std::size_t name_column, Input& input, std::ostream& err) {
@@ -376,7 +352,9 @@ Input CsvInput(const Options& o, std::ostream& err) {
     } else {
       input.table.columns = ColumnsFromHeader(records.front());
       ApplyTypes(o.types, input.table.columns);
-      AddRows(records, input);
+      ColumnSources sources;
+      for (std::size_t c = 0; c < input.table.columns.size(); ++c) sources.push_back(c);
+      AddRows(records, sources, input);
     }
   } catch (const CsvError& e) {
     throw InputFault(input.file, e.line(), e.column(), e.what());

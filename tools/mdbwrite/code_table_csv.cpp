@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <set>
 
 #include "tools/mdbwrite/code_table.h"
-#include "tools/mdbwrite/value_parser.h"
+#include "tools/mdbwrite/csv_rows.h"
 
 namespace mdbwrite {
 namespace {
-
-// For each of the code table's columns, the CSV column holding it, if any.
-using Sources = std::vector<std::optional<std::size_t>>;
 
 const std::vector<jet4::Column>& Wanted() {
   static const std::vector<jet4::Column> columns = CodeTableColumns();
@@ -34,8 +30,8 @@ std::optional<std::size_t> WantedIndex(const std::string& name) {
 
 // The header names the code table's columns, each once, and no others; it
 // needs bm and name1.
-Sources SourcesFromHeader(const CsvRecord& header) {
-  Sources sources(Wanted().size());
+ColumnSources SourcesFromHeader(const CsvRecord& header) {
+  ColumnSources sources(Wanted().size());
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
     const std::string& name = header.fields[i].text;
     if (name.empty()) throw InputError{header.line, "empty column name in the header"};
@@ -66,8 +62,8 @@ Sources SourcesFromHeader(const CsvRecord& header) {
 }
 
 // The header columns that --column names; each must be there once.
-Sources SourcesFromNames(const CsvRecord& header, const ColumnNames& named) {
-  Sources sources(Wanted().size());
+ColumnSources SourcesFromNames(const CsvRecord& header, const ColumnNames& named) {
+  ColumnSources sources(Wanted().size());
   for (const auto& [column, header_name] : named) {
     const std::string option = "--column " + column + "=" + header_name;
     std::optional<std::size_t> found;
@@ -91,30 +87,10 @@ Sources SourcesFromNames(const CsvRecord& header, const ColumnNames& named) {
 std::size_t AddCodeTableRows(const std::vector<CsvRecord>& records, const ColumnNames& named,
                              Input& input) {
   const CsvRecord& header = records.front();
-  const Sources sources =
+  const ColumnSources sources =
       named.empty() ? SourcesFromHeader(header) : SourcesFromNames(header, named);
   input.table.columns = Wanted();
-  input.table.rows.reserve(records.size() - 1);
-  input.lines.reserve(records.size() - 1);
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& rec = records[r];
-    if (rec.fields.size() != header.fields.size()) {
-      throw InputError{rec.line, "wrong number of fields (" + std::to_string(rec.fields.size()) +
-                                     ", expected " + std::to_string(header.fields.size()) + ")"};
-    }
-    jet4::Row row(Wanted().size(), std::string());
-    std::vector<std::size_t> field_lines(Wanted().size(), rec.line);
-    for (std::size_t c = 0; c < Wanted().size(); ++c) {
-      if (!sources[c]) continue;
-      const CsvField& field = rec.fields[*sources[c]];
-      std::string fault;
-      if (!ParseCell(Wanted()[c], field, &row[c], &fault))
-        throw InputError{field.line, "column " + Wanted()[c].name + ": " + fault};
-      field_lines[c] = field.line;
-    }
-    input.table.rows.push_back(std::move(row));
-    input.lines.push_back(std::move(field_lines));
-  }
+  AddRows(records, sources, input);
   return *sources[kName1Column];
 }
 
