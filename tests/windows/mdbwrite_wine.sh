@@ -68,9 +68,11 @@ check "the message reaches a pipe in code page 936: $(iconv -f GBK -t UTF-8 <err
   cmp -s <(tr -d '\r' <err.txt) <(printf '%s\n' "$want" | gbk)
 
 # On a console (here a pseudo-terminal that Wine's console writes to in the
-# terminal's encoding, UTF-8) the message reads as it should.
+# terminal's encoding, UTF-8) the message reads as it should; the console
+# wraps it at its 80 columns.
 script -qec "'$WINE' '$mdbwrite' --code-table 编码表.csv 新.mdb" /dev/null >console.txt
-check "the message shows on a console: $(tr -d '\r' <console.txt)" grep -qF "$want" console.txt
+check "the message shows on a console: $(tr -d '\r' <console.txt)" \
+  grep -qF "$want" <(tr -d '\r\n' <console.txt)
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -202,14 +202,22 @@ TEST(CodeTableCsvFill, ReportsWhatItCannotReadAndCountsTheRows) {
             (std::vector<Cells>{{"SHHL"}, {"DHMC"}, {std::string(50, 'S')}, {"HL"}}));
 }
 
+// A copy of mdbwrite in dir, without the pinyin initials table the build
+// puts beside it, and a CSV there of one row with the given jx column.
+std::string LoneMdbwrite(const TempDir& dir, const std::string& jx) {
+  const std::string program = dir.File("mdbwrite");
+  std::filesystem::copy_file(MDBWRITE_BIN, program);
+  WriteBytes(dir.File("codes.csv"), "bm,name1" + std::string(jx.empty() ? "" : ",jx") +
+                                        "\nA01.000,伤寒" + (jx.empty() ? "" : "," + jx) + "\n");
+  return program;
+}
+
 // The pinyin initials table is read from beside the program first, so a
 // site can replace it; a damaged one stops the writer before it writes.
 TEST(CodeTableCsvFill, ReadsTheTableBesideTheProgramFirst) {
   TempDir dir;
-  const std::string program = dir.File("mdbwrite"), table = dir.File("pinyin_initials.txt");
-  std::filesystem::copy_file(MDBWRITE_BIN, program);
+  const std::string program = LoneMdbwrite(dir, ""), table = dir.File("pinyin_initials.txt");
   const std::string csv = dir.File("codes.csv"), out = dir.File("db1.mdb");
-  WriteBytes(csv, "bm,name1\nA01.000,伤寒\n");
 
   WriteBytes(table, "zelvaro-pinyin-initials 1\nU+4F24 Q\nU+5BD2 W\nend 2 0\n");  // 伤 寒
   Process p = RunProgram({program, "--code-table", csv, out});
@@ -234,10 +242,8 @@ TEST(CodeTableCsvFill, WithoutTheTableNamesWhereItLookedAndWritesNothing) {
   if (std::filesystem::exists(installed))
     GTEST_SKIP() << installed << " is installed on this machine";
   TempDir dir;
-  const std::string program = dir.File("mdbwrite");
-  std::filesystem::copy_file(MDBWRITE_BIN, program);
+  const std::string program = LoneMdbwrite(dir, "");
   const std::string csv = dir.File("codes.csv"), out = dir.File("db1.mdb");
-  WriteBytes(csv, "bm,name1\nA01.000,伤寒\n");
   const Process p = RunProgram({program, "--code-table", csv, out});
   EXPECT_EQ(p.status, 1);
   EXPECT_NE(p.err.find("mdbwrite: cannot fill jx: no pinyin initials table: looked for " +
@@ -250,10 +256,8 @@ TEST(CodeTableCsvFill, WithoutTheTableNamesWhereItLookedAndWritesNothing) {
 // Nothing to fill, nothing to read: a CSV with every jx typed needs no table.
 TEST(CodeTableCsvFill, EveryJxTypedNeedsNoTable) {
   TempDir dir;
-  const std::string program = dir.File("mdbwrite");
-  std::filesystem::copy_file(MDBWRITE_BIN, program);
+  const std::string program = LoneMdbwrite(dir, "SH");
   const std::string csv = dir.File("codes.csv"), out = dir.File("db1.mdb");
-  WriteBytes(csv, "bm,name1,jx\nA01.000,伤寒,SH\n");
   const Process p = RunProgram({program, "--code-table", csv, out});
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_EQ(p.err, "");
