@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"past_unicode", kHead + "U+10FFFF AB\nend 2 0\n",
                     "line 2: the characters run past U+10FFFF"},
         DamagedCase{"huge_code_point", kHead + "U+FFFFFFFFFFFFFFFFFF A\nend 1 0\n",
-                    "line 2: U+FFFFFFFFFFFFFFFFFF is not a code point"},
+                    "line 2: not a code point after U+ (4 to 6 hex digits up to 10FFFF)"},
         DamagedCase{"no_initials", kHead + "U+4E2D \nend 0 0\n",
                     "line 2: no initials after U+4E2D"},
         DamagedCase{"no_space", kHead + "U+4E2DZ\n", "line 2: no space between its two fields"},

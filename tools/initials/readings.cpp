@@ -70,8 +70,9 @@ class Readings::Parser {
  private:
   void Characters(std::string_view hex, std::string_view letters) {
     const auto start = hex.size() >= 4 && hex.size() <= 6 ? Number(hex, 16) : std::nullopt;
+    // The line's own text is named only once it is known to be a code point.
     if (!start || *start > kLastCodePoint)
-      throw LineError{"U+" + std::string(hex) + " is not a code point"};
+      throw LineError{"not a code point after U+ (4 to 6 hex digits up to 10FFFF)"};
     if (letters.empty()) throw LineError{"no initials after U+" + std::string(hex)};
     if (letters.size() - 1 > kLastCodePoint - *start)
       throw LineError{"the characters run past U+10FFFF"};
