@@ -44,7 +44,7 @@ class Readings::Parser {
  public:
   explicit Parser(Readings& r) : r_(r) {
     r_.basic_.assign(0x10000, 0);
-    r_.basic_groups_.assign(0x10000, 0);
+    r_.basic_starts_.assign(0x10000 / 64, 0);
   }
 
   void Line(std::string_view line) {
@@ -100,7 +100,9 @@ class Readings::Parser {
         !std::all_of(initials.begin(), initials.end(), IsInitial))
       throw LineError{"the phrase's initials are not one letter A-Z for each of its characters"};
     phrase.initials.assign(initials);
-    std::vector<Phrase>& group = r_.GroupFor(phrase.text.front());
+    const char32_t first = phrase.text.front();
+    if (first < 0x10000) r_.basic_starts_[first / 64] |= std::uint64_t{1} << first % 64;
+    std::vector<Phrase>& group = r_.phrases_[first];
     const auto at = std::lower_bound(group.begin(), group.end(), phrase, Before);
     if (at != group.end() && at->text == phrase.text) throw LineError{"the phrase is given twice"};
     group.insert(at, std::move(phrase));
@@ -177,32 +179,13 @@ char Readings::InitialOf(char32_t c) const {
   return letter == kNoReading ? 0 : letter;
 }
 
-std::vector<Readings::Phrase>& Readings::GroupFor(char32_t first) {
-  if (first < basic_groups_.size()) {
-    std::uint32_t& slot = basic_groups_[first];
-    if (slot == 0) {
-      groups_.emplace_back();
-      slot = static_cast<std::uint32_t>(groups_.size());  // one group a character at most
-    }
-    return groups_[slot - 1];
-  }
-  const auto [it, added] = other_groups_.try_emplace(first, groups_.size());
-  if (added) groups_.emplace_back();
-  return groups_[it->second];
-}
-
 const Readings::Phrase* Readings::LongestPhraseAt(std::u32string_view text) const {
   if (text.size() < 2) return nullptr;
   const char32_t first = text.front();
-  const std::vector<Phrase>* group = nullptr;
-  if (first < basic_groups_.size()) {
-    if (basic_groups_[first] == 0) return nullptr;
-    group = &groups_[basic_groups_[first] - 1];
-  } else if (const auto it = other_groups_.find(first); it != other_groups_.end()) {
-    group = &groups_[it->second];
-  } else {
-    return nullptr;
-  }
+  if (first < 0x10000 && (basic_starts_[first / 64] >> first % 64 & 1) == 0) return nullptr;
+  const auto it = phrases_.find(first);
+  if (it == phrases_.end()) return nullptr;
+  const std::vector<Phrase>* group = &it->second;
   auto p = std::lower_bound(group->begin(), group->end(), text[1],
                             [](const Phrase& phrase, char32_t c) { return phrase.text[1] < c; });
   for (; p != group->end() && p->text[1] == text[1]; ++p)

@@ -48,18 +48,14 @@ class Readings {
  private:
   class Parser;
 
-  // The group of phrases that start with first, made when there is none.
-  std::vector<Phrase>& GroupFor(char32_t first);
-
   std::vector<char> basic_;                    // by code point below U+10000: letter, '-' or 0
   std::unordered_map<char32_t, char> others_;  // the same above
   // The phrases by first character, each group by second character, then
-  // longest first (see Before in readings.cpp). Every character of a name
-  // is looked up: those below U+10000 through an index holding 1 + their
-  // group's place in groups_ (0: none), the others by map.
-  std::vector<std::vector<Phrase>> groups_;
-  std::vector<std::uint32_t> basic_groups_;
-  std::unordered_map<char32_t, std::size_t> other_groups_;
+  // longest first (see Before in readings.cpp). Every character of a name is
+  // looked up, so a bit for each code point below U+10000 says first whether
+  // it starts any phrase.
+  std::unordered_map<char32_t, std::vector<Phrase>> phrases_;
+  std::vector<std::uint64_t> basic_starts_;
   std::size_t character_count_ = 0;
   std::size_t phrase_count_ = 0;
 };
