@@ -6,7 +6,9 @@
 #                                  Wine (scripts/test-windows-x86.sh runs the
 #                                  32-bit one's in an emulated machine)
 # and packs build/windows-x86/zelvaro-<version>-windows-x86.zip with the
-# program and its driver host, the sample db1.mdb, mdbwrite.exe and a usage note.
+# program and its driver host, the sample db1.mdb, mdbwrite.exe with its
+# pinyin initials table and that table's and mdbwrite's licence texts, and a
+# usage note.
 #
 # usage: scripts/build-windows.sh [--tests]
 #   --tests  also builds the 64-bit build's tests (ctest --test-dir build/windows-x64)
@@ -45,13 +47,22 @@ stage="$build/zip"
 zip="$build/zelvaro-$version-windows-x86.zip"
 rm -rf "$stage" "$zip"
 mkdir -p "$stage"
-files=(zelvaro.exe zelvaro-driver-host.exe db1.mdb mdbwrite.exe README.txt)
+files=(zelvaro.exe zelvaro-driver-host.exe db1.mdb mdbwrite.exe pinyin_initials.txt README.txt
+  LGPL-2.1.txt UNICODE-LICENSE.txt)
 cp "$build/zelvaro.exe" "$build/zelvaro-driver-host.exe" "$build/db1.mdb" \
-  "$build/tools/mdbwrite/mdbwrite.exe" "$stage/"
+  "$build/tools/mdbwrite/mdbwrite.exe" "$build/tools/mdbwrite/pinyin_initials.txt" "$stage/"
+# Text for Notepad: CRLF, and UTF-8 with a byte order mark where it is not ASCII.
 {
   printf '\xEF\xBB\xBF'
   sed 's/$/\r/' "$root/packaging/windows/README.txt"
 } >"$stage/README.txt"
+# The licence of the pinyin initials table (LGPL-2.1+) and of the Unicode
+# data in mdbwrite.exe and in that table.
+sed 's/$/\r/' /usr/share/common-licenses/LGPL-2.1 >"$stage/LGPL-2.1.txt"
+{
+  printf '\xEF\xBB\xBF'
+  sed 's/$/\r/' "$root/tools/initials/UNICODE-LICENSE.txt"
+} >"$stage/UNICODE-LICENSE.txt"
 (cd "$stage" && cmake -E tar cf "$zip" --format=zip "${files[@]}")
 rm -rf "$stage"
 echo "$zip"

@@ -9,7 +9,7 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(replies requests frames text statements csv cell_values)
+[ ${#targets[@]} -gt 0 ] || targets=(replies requests frames text statements csv cell_values readings)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for target in "${targets[@]}"; do

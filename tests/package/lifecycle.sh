@@ -105,6 +105,7 @@ lifecycle() {
     --type bm='text(20)' --type fm='text(10)' --type name1='text(100)' --type jx='text(50)' \
     "$SITE_CSV" "$E2E_TMP/db1.mdb" >/dev/null || die "zelvaro-mdbwrite failed"
   as_root cp "$E2E_TMP/db1.mdb" "$SITE_TABLE" || die "cannot replace $SITE_TABLE"
+  check_installed_fill
   site_sum=$(sha256sum <"$SITE_TABLE")
 
   install_deb --reinstall || die "apt-get install --reinstall failed"
@@ -125,6 +126,18 @@ lifecycle() {
   check_purged "purged"
   expect "purged: the alias is as before the install" "after purge the alias is: $(alias_state)" \
     [ "$(alias_state)" = "$before" ]
+}
+
+# The installed writer fills jx from its pinyin initials table in
+# /usr/share/zelvaro, for a sheet under headers of its own.
+check_installed_fill() {
+  local sheet="$E2E_TMP/sheet.csv" table="$E2E_TMP/sheet.mdb" filled
+  printf '诊断编码,诊断名称\nA01.000,伤寒\nI64.X00,脑卒中\n' >"$sheet"
+  zelvaro-mdbwrite --code-table --column bm=诊断编码 --column name1=诊断名称 "$sheet" "$table" \
+    2>"$E2E_TMP/sheet.err" || die "zelvaro-mdbwrite on a sheet: $(cat "$E2E_TMP/sheet.err")"
+  filled=$(env -u MDBICONV mdb-export -Q "$table" babm | cut -d, -f1,4 | tr '\n' ' ')
+  expect "the installed writer fills jx: $filled" "jx filled as: $filled" \
+    [ "$filled" = "bm,jx A01.000,SH I64.X00,NCZ " ]
 }
 
 # Install and purge with the alias the other way round: one registered

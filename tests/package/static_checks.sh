@@ -47,6 +47,7 @@ usr/lib/zelvaro/db1.mdb                             link /etc/zelvaro/db1.mdb
 etc/zelvaro/db1.mdb                                 file
 usr/bin/zelvaro-mdbwrite                            program
 usr/share/zelvaro/babm.csv                          file
+usr/share/zelvaro/pinyin_initials.txt               file
 usr/share/applications/zelvaro.desktop              file
 usr/share/metainfo/org.zelvaro.zelvaro.metainfo.xml file
 usr/share/man/man1/zelvaro.1.gz                     file

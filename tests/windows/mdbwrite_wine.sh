@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # mdbwrite.exe on a Chinese Windows (Wine with code page 936): a CSV as Excel
 # saves it there, under a Chinese file name, becomes a table under a Chinese
-# file name; its messages reach a pipe in code page 936 and a console as text
-# the console shows.
+# file name; a sheet under its own headers goes in as it is, its jx filled
+# from the pinyin initials table beside mdbwrite.exe; its messages reach a
+# pipe in code page 936 and a console as text the console shows.
 #
 # usage: mdbwrite_wine.sh BUILD_DIR MDBWRITE.exe
 set -uo pipefail
@@ -36,19 +37,42 @@ check "数据库.mdb holds the rows: $exported" [ "$exported" = 'bm,fm,name1,jx
 "A01.000",,"伤寒","SH"
 "A01.100","x001","甲型副伤寒","JXFSH"' ]
 
+# A sheet as a site gets it, saved by Excel: its own headers, no jx.
+printf '诊断编码,诊断名称,备注\r\nA01.000,伤寒,\r\nI64.X00,脑卒中,门诊\r\n' | gbk >诊断.csv
+"$WINE" "$mdbwrite" --code-table --column bm=诊断编码 --column name1=诊断名称 诊断.csv 诊断.mdb \
+  >out.txt 2>err.txt
+status=$?
+filled=$(env -u MDBICONV mdb-export -Q 诊断.mdb babm 2>&1 | tr '\n' ' ')
+check "a sheet under its own headers gets jx filled (status $status): $filled" \
+  [ "$filled" = 'bm,fm,name1,jx A01.000,,伤寒,SH I64.X00,,脑卒中,NCZ ' ]
+check "the fill is counted: $(iconv -f GBK -t UTF-8 <err.txt)" \
+  grep -q 'filled jx from name1 in 2 rows' err.txt
+
+# Without its table beside it, mdbwrite.exe says where it looked and writes nothing.
+mkdir alone && cp "$mdbwrite" alone/
+"$WINE" alone/"$(basename "$mdbwrite")" --code-table --column bm=诊断编码 \
+  --column name1=诊断名称 诊断.csv 无表.mdb >out.txt 2>err.txt
+status=$?
+check "no table beside it: status $status, $(iconv -f GBK -t UTF-8 <err.txt)" \
+  test "$status" -eq 1 -a ! -e 无表.mdb
+check "the message names the file it looked for" \
+  grep -q 'no pinyin initials table: looked for .*alone\\pinyin_initials.txt' err.txt
+
 # The same file name in the message, in code page 936 on a pipe.
 printf 'bm,fm,name1,jx,备注\r\n' | gbk >编码表.csv
 "$WINE" "$mdbwrite" --code-table 编码表.csv 新.mdb >out.txt 2>err.txt
 status=$?
-want="编码表.csv:1: column 备注 is not one of the code table's (bm, fm, name1, jx)"
+want="编码表.csv:1: column 备注 is not one of the code table's (bm, fm, name1, jx); --column COLUMN=备注 says which one it is"
 check "refused with status 1 (got $status), nothing written" test "$status" -eq 1 -a ! -e 新.mdb
 check "the message reaches a pipe in code page 936: $(iconv -f GBK -t UTF-8 <err.txt)" \
   cmp -s <(tr -d '\r' <err.txt) <(printf '%s\n' "$want" | gbk)
 
 # On a console (here a pseudo-terminal that Wine's console writes to in the
-# terminal's encoding, UTF-8) the message reads as it should.
+# terminal's encoding, UTF-8) the message reads as it should; the console
+# wraps it at its 80 columns.
 script -qec "'$WINE' '$mdbwrite' --code-table 编码表.csv 新.mdb" /dev/null >console.txt
-check "the message shows on a console: $(tr -d '\r' <console.txt)" grep -qF "$want" console.txt
+check "the message shows on a console: $(tr -d '\r' <console.txt)" \
+  grep -qF "$want" <(tr -d '\r\n' <console.txt)
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

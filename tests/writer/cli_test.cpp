@@ -267,6 +267,19 @@ TEST(Mdbwrite, UsageErrorsAndHelp) {
        "--encoding wants utf-8 or gb18030, got latin1"},
       {{"--code-table", "--format", "access95", "in.csv", out},
        "--format wants access2000 or access97, got access95"},
+      {{"--table", "t", "--column", "bm=a", "in.csv", out},
+       "--column, --no-fill-jx and --refill-jx go with --code-table"},
+      {{"--table", "t", "--no-fill-jx", "in.csv", out},
+       "--column, --no-fill-jx and --refill-jx go with --code-table"},
+      {{"--code-table", "--column", "code=a", "in.csv", out},
+       "--column wants COLUMN=HEADER with COLUMN one of bm, fm, name1, jx, got code=a"},
+      {{"--code-table", "--column", "bm=", "in.csv", out}, "--column wants COLUMN=HEADER"},
+      {{"--code-table", "--column", "bm=a", "--column", "bm=b", "in.csv", out},
+       "--column names bm twice"},
+      {{"--code-table", "--column", "bm=a", "--column", "fm=b", "in.csv", out},
+       "with --column, name bm and name1 too: --column name1=HEADER is missing"},
+      {{"--code-table", "--no-fill-jx", "--refill-jx", "in.csv", out},
+       "--no-fill-jx and --refill-jx exclude each other"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {MDBWRITE_BIN};
@@ -281,6 +294,8 @@ TEST(Mdbwrite, UsageErrorsAndHelp) {
   EXPECT_NE(help.out.find("An empty unquoted field (a,,b) is NULL."), std::string::npos);
   EXPECT_NE(help.out.find("An empty quoted field (a,\"\",b) is the empty value"),
             std::string::npos);
+  for (const char* option : {"--column COLUMN=HEADER", "--no-fill-jx", "--refill-jx"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 TEST(Mdbwrite, OptionsMayFollowTheFileNames) {

@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <new>
 #include <optional>
@@ -12,8 +11,13 @@
 #include "tools/jet4/writer.h"
 #include "tools/mdbwrite/babm_generator.h"
 #include "tools/mdbwrite/code_table.h"
+#include "tools/mdbwrite/code_table_csv.h"
 #include "tools/mdbwrite/csv_encoding.h"
 #include "tools/mdbwrite/csv_reader.h"
+#include "tools/mdbwrite/csv_rows.h"
+#include "tools/mdbwrite/input.h"
+#include "tools/mdbwrite/jx_fill.h"
+#include "tools/mdbwrite/readings_file.h"
 #include "tools/mdbwrite/value_parser.h"
 #include "tools/platform/platform.h"
 
@@ -43,8 +47,23 @@ false, 1 or 0), binary(N) (N = 1..255 bytes, written as hex) and ole (hex).
 Columns without --type are text(255).
 
 --code-table writes the code table that Zelvaro reads: table babm with the
-text columns bm (20 characters), fm (10), name1 (100) and jx (50). The CSV
-must have exactly these columns, in any order.
+text columns bm (20 characters), fm (10), name1 (100) and jx (50). The CSV's
+header names bm and name1, and may name fm and jx, in any order; a missing
+fm or jx is empty. A sheet with headers of its own (诊断编码, 诊断名称, ...)
+goes in as it is with --column: --column bm=诊断编码 --column name1=诊断名称.
+
+jx, the search text, is filled with the pinyin initials of name1 wherever
+it is missing or empty (伤寒 SH, 2型糖尿病 2XTNB); a jx typed in the CSV is
+kept. The name is first brought to Unicode's NFKC (full-width letters become
+ASCII, Ⅱ becomes II); ASCII letters and digits are kept, upper-cased; a
+Chinese character gives the initial of its reading, read by phrase (膀胱 PG,
+重复 CF beside 重度 ZD); a Greek letter gives that of its Latin name (α A,
+β B); punctuation and spaces are dropped. Any other character, and a Chinese
+character with no known reading, is reported with its line and column, and
+the row keeps the initials the rest gives. Initials longer than 50 letters
+are cut to 50, with a report. The readings come from the pinyin initials
+table pinyin_initials.txt beside mdbwrite, or else (not on Windows) from
+/usr/share/zelvaro/.
 
 --generate-babm N writes N synthetic rows of the code table babm; the same N
 always gives the same file.
@@ -59,6 +78,14 @@ Options:
                               for each Chinese character.
   --overwrite                 replace an existing OUTPUT.mdb; without it an
                               existing file is an error
+  --column COLUMN=HEADER      with --code-table: the CSV column headed HEADER
+                              holds the code table's COLUMN (bm, fm, name1 or
+                              jx); once for each column. With it, the CSV's
+                              columns not named are left out.
+  --no-fill-jx                with --code-table: write jx as the CSV has it
+                              (empty when the CSV has no jx column)
+  --refill-jx                 with --code-table: fill every row's jx from
+                              name1, over what the CSV has
 
 On any error nothing is written.
 )";
@@ -67,6 +94,9 @@ struct Options {
   bool overwrite = false;
   bool help = false;
   bool code_table = false;
+  JxFill jx_fill = JxFill::kEmpty;
+  int jx_fill_options = 0;  // how many of --no-fill-jx and --refill-jx were given
+  ColumnNames columns;
   CsvEncoding encoding = CsvEncoding::kDetect;
   jet4::FileFormat format = jet4::FileFormat::Access2000;
   std::string table;
@@ -90,15 +120,15 @@ Failure Fault(int status, const std::string& what) { return {status, "mdbwrite: 
 // FILE:LINE: or, where the column is known, FILE:LINE:COLUMN: as compilers write it.
 Failure InputFault(const std::string& file, std::size_t line, std::size_t column,
                    const std::string& what) {
-  const std::string at = column == 0 ? "" : ":" + std::to_string(column);
-  return {1, file + ":" + std::to_string(line) + at + ": " + what + "\n"};
+  // Appended piece by piece: GCC 12 warns falsely about "x" + std::string temporaries here.
+  std::string message = file;
+  for (std::size_t n : {line, column}) {
+    if (n == 0) continue;
+    message += ':';
+    message += std::to_string(n);
+  }
+  return {1, message + ": " + what + "\n"};
 }
-
-// A fault in the CSV text, located by its line; the caller adds the file name.
-struct InputError {
-  std::size_t line;
-  std::string message;
-};
 
 jet4::FileFormat ParseFormat(const std::string& name) {
   if (name == "access2000") return jet4::FileFormat::Access2000;
@@ -109,6 +139,18 @@ jet4::FileFormat ParseFormat(const std::string& name) {
 CsvEncoding ParseEncoding(const std::string& name) {
   if (auto encoding = ParseEncodingName(name)) return *encoding;
   throw BadUsage("--encoding wants utf-8 or gb18030, got " + name);
+}
+
+std::pair<std::string, std::string> ParseColumnOption(const std::string& text) {
+  const auto eq = text.find('=');
+  const std::string column = text.substr(0, eq);
+  const std::vector<jet4::Column> wanted = CodeTableColumns();
+  if (eq == std::string::npos || eq + 1 == text.size() ||
+      std::none_of(wanted.begin(), wanted.end(),
+                   [&](const jet4::Column& c) { return c.name == column; }))
+    throw BadUsage("--column wants COLUMN=HEADER with COLUMN one of bm, fm, name1, jx, got " +
+                   text);
+  return {column, text.substr(eq + 1)};
 }
 
 std::pair<std::string, std::string> ParseTypeOption(const std::string& type_text) {
@@ -126,7 +168,18 @@ Options ParseArgs(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   const int argc = static_cast<int>(argv_text.size());
 
-  enum LongOnly { kOverwrite = 256, kTable, kType, kGenerate, kCodeTable, kEncoding, kFormat };
+  enum LongOnly {
+    kOverwrite = 256,
+    kTable,
+    kType,
+    kGenerate,
+    kCodeTable,
+    kEncoding,
+    kFormat,
+    kColumn,
+    kNoFillJx,
+    kRefillJx
+  };
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"overwrite", no_argument, nullptr, kOverwrite},
                                     {"table", required_argument, nullptr, kTable},
@@ -135,6 +188,9 @@ Options ParseArgs(const std::vector<std::string>& args) {
                                     {"code-table", no_argument, nullptr, kCodeTable},
                                     {"encoding", required_argument, nullptr, kEncoding},
                                     {"format", required_argument, nullptr, kFormat},
+                                    {"column", required_argument, nullptr, kColumn},
+                                    {"no-fill-jx", no_argument, nullptr, kNoFillJx},
+                                    {"refill-jx", no_argument, nullptr, kRefillJx},
                                     {nullptr, 0, nullptr, 0}};
   optind = 0;  // start afresh, so Run can be called again in one process
   opterr = 0;  // faults are reported below, in this program's words
@@ -165,6 +221,17 @@ Options ParseArgs(const std::vector<std::string>& args) {
       case kFormat:
         o.format = ParseFormat(optarg);
         break;
+      case kColumn:
+        o.columns.push_back(ParseColumnOption(optarg));
+        break;
+      case kNoFillJx:
+        o.jx_fill = JxFill::kOff;
+        ++o.jx_fill_options;
+        break;
+      case kRefillJx:
+        o.jx_fill = JxFill::kAll;
+        ++o.jx_fill_options;
+        break;
       case ':':
         throw BadUsage(std::string(argv[optind - 1]) + " needs a value");
       default:
@@ -189,17 +256,21 @@ void CheckUsage(const Options& o) {
     throw BadUsage("--generate-babm takes neither --table, --type nor --code-table");
   if (o.code_table && (!o.table.empty() || !o.types.empty()))
     throw BadUsage("--code-table takes neither --table nor --type");
+  if (!o.code_table && (!o.columns.empty() || o.jx_fill_options > 0))
+    throw BadUsage("--column, --no-fill-jx and --refill-jx go with --code-table");
+  if (o.jx_fill_options > 1) throw BadUsage("--no-fill-jx and --refill-jx exclude each other");
+  std::set<std::string> named;
+  for (const auto& [column, header] : o.columns)
+    if (!named.insert(column).second) throw BadUsage("--column names " + column + " twice");
+  for (const char* needed : {"bm", "name1"}) {
+    if (!o.columns.empty() && !named.count(needed)) {
+      throw BadUsage(std::string("with --column, name bm and name1 too: --column ") + needed +
+                     "=HEADER is missing");
+    }
+  }
   if (!generate && !o.code_table && o.table.empty())
     throw BadUsage("--table NAME or --code-table is required");
 }
-
-// The table to write; for a CSV also where each field stood, so a cell the
-// writer refuses is reported at its line.
-struct Input {
-  jet4::Table table;
-  std::string file;                             // the CSV as named, empty when generated
-  std::vector<std::vector<std::size_t>> lines;  // by row, then column
-};
 
 Input GeneratedInput(const std::string& count) {
   std::size_t n = 0;
@@ -225,41 +296,6 @@ std::vector<jet4::Column> ColumnsFromHeader(const CsvRecord& header) {
   return columns;
 }
 
-// The header must name the code table's columns, each once, and no others.
-void CheckCodeTableHeader(const CsvRecord& header) {
-  const std::vector<jet4::Column> wanted = CodeTableColumns();
-  std::string listed;
-  for (const jet4::Column& c : wanted) listed += (listed.empty() ? "" : ", ") + c.name;
-  auto wants = [&](const std::string& name) {
-    return std::any_of(wanted.begin(), wanted.end(),
-                       [&](const jet4::Column& c) { return c.name == name; });
-  };
-  for (const CsvField& f : header.fields) {
-    if (wants(f.text)) continue;
-    // The program finds its columns by their exact names.
-    std::string lower = f.text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string hint = wants(lower) ? "; write it " + lower : "";
-    throw InputError{
-        f.line, "column " + f.text + " is not one of the code table's (" + listed + ")" + hint};
-  }
-  for (const jet4::Column& c : wanted) {
-    if (std::none_of(header.fields.begin(), header.fields.end(),
-                     [&](const CsvField& f) { return f.text == c.name; })) {
-      throw InputError{header.line,
-                       "column " + c.name + " is missing; the code table has " + listed};
-    }
-  }
-}
-
-void ApplyCodeTableTypes(std::vector<jet4::Column>& columns) {
-  for (const jet4::Column& wanted : CodeTableColumns()) {
-    for (jet4::Column& c : columns) {
-      if (c.name == wanted.name) c = wanted;
-    }
-  }
-}
-
 void ApplyTypes(const std::vector<std::pair<std::string, std::string>>& types,
                 std::vector<jet4::Column>& columns) {
   for (const auto& [name, type_text] : types) {
@@ -274,31 +310,32 @@ void ApplyTypes(const std::vector<std::pair<std::string, std::string>>& types,
   }
 }
 
-// Converts the records after the header into rows, noting each field's line.
-void AddRows(const std::vector<CsvRecord>& records, Input& input) {
-  const std::vector<jet4::Column>& columns = input.table.columns;
-  input.table.rows.reserve(records.size() - 1);
-  input.lines.reserve(records.size() - 1);
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& rec = records[r];
-    if (rec.fields.size() != columns.size()) {
-      throw InputError{rec.line, "wrong number of fields (" + std::to_string(rec.fields.size()) +
-                                     ", expected " + std::to_string(columns.size()) + ")"};
-    }
-    jet4::Row row(columns.size());
-    std::vector<std::size_t> field_lines(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      std::string fault;
-      if (!ParseCell(columns[c], rec.fields[c], &row[c], &fault))
-        throw InputError{rec.fields[c].line, "column " + columns[c].name + ": " + fault};
-      field_lines[c] = rec.fields[c].line;
-    }
-    input.table.rows.push_back(std::move(row));
-    input.lines.push_back(std::move(field_lines));
+// Fills jx as the options say, telling on err what the fill could not read.
+void FillJxColumn(const Options& o, std::string_view text, const std::vector<CsvRecord>& records,
+                  std::size_t name_column, Input& input, std::ostream& err) {
+  if (!WantsReadings(input.table, o.jx_fill)) return;
+  std::optional<initials::Readings> readings;
+  try {
+    readings = LoadReadings(ReadingsPaths());
+  } catch (const std::runtime_error& e) {
+    throw Fault(1, std::string("cannot fill jx: ") + e.what() +
+                       "; --no-fill-jx writes the table without filling it");
   }
+  const JxFillResult result = FillJx(input.table, o.jx_fill, *readings);
+  for (const JxNote& note : result.notes) {
+    const CsvField& name = records[note.row + 1].fields[name_column];
+    const CsvPlace at = PlaceInField(text, name, note.name_index.value_or(0));
+    err << InputFault(input.file, at.line, note.name_index ? at.column : 0, note.message).message;
+  }
+  err << "mdbwrite: filled jx from name1 in " << result.filled
+      << (result.filled == 1 ? " row" : " rows");
+  if (result.unread_rows > 0) {
+    err << "; " << result.unread_rows << " of them with characters that give no initial (above)";
+  }
+  err << "\n";
 }
 
-Input CsvInput(const Options& o) {
+Input CsvInput(const Options& o, std::ostream& err) {
   Input input;
   input.file = o.positional.front();
   input.table.name = o.code_table ? kCodeTableName : o.table;
@@ -306,15 +343,19 @@ Input CsvInput(const Options& o) {
   const std::optional<std::string> bytes = platform::ReadWholeFile(input.file, &fault);
   if (!bytes) throw Fault(1, fault);
   try {
-    const std::vector<CsvRecord> records = ParseCsv(CsvTextAsUtf8(*bytes, o.encoding));
+    const std::string text = CsvTextAsUtf8(*bytes, o.encoding);
+    const std::vector<CsvRecord> records = ParseCsv(text);
     if (records.empty()) throw InputError{1, "no header row"};
-    input.table.columns = ColumnsFromHeader(records.front());
     if (o.code_table) {
-      CheckCodeTableHeader(records.front());
-      ApplyCodeTableTypes(input.table.columns);
+      const std::size_t name_column = AddCodeTableRows(records, o.columns, input);
+      FillJxColumn(o, text, records, name_column, input, err);
+    } else {
+      input.table.columns = ColumnsFromHeader(records.front());
+      ApplyTypes(o.types, input.table.columns);
+      ColumnSources sources;
+      for (std::size_t c = 0; c < input.table.columns.size(); ++c) sources.push_back(c);
+      AddRows(records, sources, input);
     }
-    ApplyTypes(o.types, input.table.columns);
-    AddRows(records, input);
   } catch (const CsvError& e) {
     throw InputFault(input.file, e.line(), e.column(), e.what());
   } catch (const InputError& e) {
@@ -350,7 +391,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string& output = o.positional.back();
     if (!o.overwrite && platform::Exists(output))
       throw Fault(1, output + " already exists (use --overwrite to replace it)");
-    Write(o.generate ? GeneratedInput(*o.generate) : CsvInput(o), output, o.format);
+    Write(o.generate ? GeneratedInput(*o.generate) : CsvInput(o, err), output, o.format);
     return 0;
   } catch (const Failure& f) {
     err << f.message;

@@ -1,5 +1,6 @@
 #pragma once
 // The code table Zelvaro reads: table babm and its four text columns.
+#include <cstddef>
 #include <vector>
 
 #include "tools/jet4/writer.h"
@@ -7,6 +8,9 @@
 namespace mdbwrite {
 
 inline constexpr const char* kCodeTableName = "babm";
+
+// The columns' places in CodeTableColumns().
+inline constexpr std::size_t kBmColumn = 0, kFmColumn = 1, kName1Column = 2, kJxColumn = 3;
 
 // bm (the code), fm (a suffix to it), name1 (the disease name) and jx (the
 // second search text, pinyin initials), in that order.

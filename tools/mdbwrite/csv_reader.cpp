@@ -28,6 +28,7 @@ class CsvScanner {
   CsvField NextField() {
     CsvField field;
     field.line = line_;
+    field.offset = i_;
     if (!AtEnd() && text_[i_] == '"') {
       ReadQuoted(field);
     } else {
@@ -87,7 +88,37 @@ class CsvScanner {
   std::size_t line_ = 1;  // the line of text_[i_], from 1
 };
 
+// The byte after the UTF-8 character that starts at text[i].
+std::size_t AfterCharacter(std::string_view text, std::size_t i) {
+  for (++i; i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;) ++i;
+  return i;
+}
+
 }  // namespace
+
+CsvPlace PlaceInField(std::string_view text, const CsvField& field, std::size_t index) {
+  std::size_t line_start = field.offset;
+  while (line_start > 0 && text[line_start - 1] != '\n') --line_start;
+  CsvPlace place{field.line, 1};
+  for (std::size_t i = line_start; i < field.offset; i = AfterCharacter(text, i)) ++place.column;
+  std::size_t i = field.offset;
+  if (field.quoted) ++i, ++place.column;
+  // One value character at a time: a doubled quote is one, written as two.
+  for (std::size_t seen = 0; seen < index && i < text.size(); ++seen) {
+    if (text[i] == '\n') {
+      ++place.line;
+      place.column = 1;
+      ++i;
+    } else if (field.quoted && text[i] == '"') {
+      place.column += 2;
+      i += 2;
+    } else {
+      ++place.column;
+      i = AfterCharacter(text, i);
+    }
+  }
+  return place;
+}
 
 std::vector<CsvRecord> ParseCsv(std::string_view text) {
   std::vector<CsvRecord> records;

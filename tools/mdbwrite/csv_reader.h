@@ -12,8 +12,9 @@ namespace mdbwrite {
 
 struct CsvField {
   std::string text;
-  bool quoted = false;   // distinguishes "" (empty text) from an empty field (NULL)
-  std::size_t line = 0;  // where the field starts, from 1
+  bool quoted = false;     // distinguishes "" (empty text) from an empty field (NULL)
+  std::size_t line = 0;    // where the field starts, from 1
+  std::size_t offset = 0;  // the byte of the text it starts at, its opening quote if quoted
 };
 
 struct CsvRecord {
@@ -38,5 +39,16 @@ class CsvError : public std::runtime_error {
 
 // Parses the whole text; throws CsvError at the first fault.
 std::vector<CsvRecord> ParseCsv(std::string_view text);
+
+// Where a character of a field's value stands in the text it was parsed from.
+struct CsvPlace {
+  std::size_t line;    // from 1
+  std::size_t column;  // in characters, from 1
+};
+
+// The place of the value's character at index (counted in characters) of a
+// field that ParseCsv read from text; the place just after the value when
+// index is past its end.
+CsvPlace PlaceInField(std::string_view text, const CsvField& field, std::size_t index);
 
 }  // namespace mdbwrite

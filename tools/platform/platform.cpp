@@ -155,6 +155,22 @@ std::vector<std::string> Arguments(int, char**) {
   return args;
 }
 
+std::optional<std::string> ExecutableDir() {
+  // The path may be longer than MAX_PATH; grow the buffer until it fits.
+  for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
+    std::wstring path(size, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), size);
+    if (n == 0) return std::nullopt;
+    if (n < size) {
+      path.resize(n);
+      const std::size_t slash = path.find_last_of(L"\\/");
+      if (slash == std::wstring::npos) return std::nullopt;
+      return Narrow(std::wstring_view(path).substr(0, slash));
+    }
+  }
+  return std::nullopt;
+}
+
 bool Exists(const std::string& path) {
   std::wstring wide;
   return Widen(path, &wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -179,6 +195,16 @@ void Print(Stream stream, std::string_view text) {
 #else
 std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::optional<std::string> ExecutableDir() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) == path.size()) return std::nullopt;
+  path.resize(static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 bool Exists(const std::string& path) {

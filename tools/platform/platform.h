@@ -13,6 +13,9 @@ namespace platform {
 // The command-line arguments after the program name, as UTF-8.
 std::vector<std::string> Arguments(int argc, char** argv);
 
+// The folder of the running program, or nullopt when the system does not say.
+std::optional<std::string> ExecutableDir();
+
 // Whether anything (a file, a folder, a link) has this name.
 bool Exists(const std::string& path);
 

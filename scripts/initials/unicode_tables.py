@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Writes tools/initials/unicode_tables.cpp from the Unicode Character Database.
+
+The writer normalises a name to NFKC and then sorts its characters into kept,
+dropped and reported ones; these are the tables it does that with. Run by
+scripts/generate-initials.sh.
+
+usage: unicode_tables.py UCD_DIR OUTPUT.cpp
+"""
+import re
+import sys
+
+# The Greek letters by the names Unicode gives them; a letter gives the first
+# letter of its Latin name.
+GREEK_NAMES = {
+    "ALPHA": "A", "BETA": "B", "GAMMA": "G", "DELTA": "D", "EPSILON": "E", "ZETA": "Z",
+    "ETA": "E", "THETA": "T", "IOTA": "I", "KAPPA": "K", "LAMDA": "L", "MU": "M", "NU": "N",
+    "XI": "X", "OMICRON": "O", "PI": "P", "RHO": "R", "SIGMA": "S", "TAU": "T",
+    "UPSILON": "U", "PHI": "P", "CHI": "C", "PSI": "P", "OMEGA": "O",
+    # Archaic letters and the kai sign.
+    "HETA": "H", "SAMPI": "S", "DIGAMMA": "D", "YOT": "Y", "KOPPA": "K", "STIGMA": "S",
+    "SHO": "S", "SAN": "S", "KAI": "K",
+}
+
+HANGUL_FIRST, HANGUL_LAST = 0xAC00, 0xD7A3
+
+
+def code_point_ranges(text):
+    a, _, b = text.partition("..")
+    return int(a, 16), int(b or a, 16)
+
+
+def read_property_file(path, wanted):
+    """Code points whose property (second field) matches wanted(value, rest)."""
+    points = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            fields = [x.strip() for x in line.split(";")]
+            if wanted(fields[1:]):
+                first, last = code_point_ranges(fields[0])
+                points.update(range(first, last + 1))
+    return points
+
+
+def read_unicode_data(path):
+    names, categories, classes, mappings = {}, {}, {}, {}
+    with open(path, encoding="utf-8") as f:
+        lines = [line.rstrip("\n").split(";") for line in f]
+    i = 0
+    while i < len(lines):
+        fields = lines[i]
+        cp = int(fields[0], 16)
+        span = [cp]
+        if fields[1].endswith(", First>"):
+            span = range(cp, int(lines[i + 1][0], 16) + 1)
+            i += 1
+        for p in span:
+            names[p] = fields[1]
+            categories[p] = fields[2]
+            if fields[3] != "0":
+                classes[p] = int(fields[3])
+        if fields[5]:
+            parts = fields[5].split()
+            compat = parts[0].startswith("<")  # a tag such as <compat> or <font>
+            mappings[cp] = (compat, [int(x, 16) for x in parts[int(compat):]])
+        i += 1
+    return names, categories, classes, mappings
+
+
+def full_decomposition(cp, mappings):
+    if cp not in mappings:
+        return [cp]
+    out = []
+    for part in mappings[cp][1]:
+        out.extend(full_decomposition(part, mappings))
+    return out
+
+
+def ranges_of(points):
+    out = []
+    for p in sorted(points):
+        if out and out[-1][1] == p - 1:
+            out[-1][1] = p
+        else:
+            out.append([p, p])
+    return out
+
+
+def main():
+    ucd, output = sys.argv[1], sys.argv[2]
+    names, categories, classes, mappings = read_unicode_data(f"{ucd}/UnicodeData.txt")
+    version = re.search(r"DerivedNormalizationProps-([0-9.]+)\.txt",
+                        open(f"{ucd}/DerivedNormalizationProps.txt", encoding="utf-8").readline()).group(1)
+    exclusions = read_property_file(f"{ucd}/DerivedNormalizationProps.txt",
+                                    lambda f: f[0] == "Full_Composition_Exclusion")
+    not_quick = read_property_file(f"{ucd}/DerivedNormalizationProps.txt",
+                                   lambda f: f[0] == "NFKC_QC" and f[1] in ("N", "M"))
+    white = read_property_file(f"{ucd}/PropList.txt", lambda f: f[0] == "White_Space")
+    greek_script = read_property_file(f"{ucd}/Scripts.txt", lambda f: f[0] == "Greek")
+
+    decompositions = {cp: full_decomposition(cp, mappings) for cp in mappings}
+    compositions = sorted(
+        (parts[0], parts[1], cp) for cp, (compat, parts) in mappings.items()
+        if not compat and len(parts) == 2 and cp not in exclusions)
+    unstable = not_quick | set(classes)
+    dropped = {cp for cp, gc in categories.items() if gc.startswith("P")} | white
+    greek = {}
+    for cp in sorted(greek_script):
+        if not categories.get(cp, "").startswith("L"):
+            continue
+        words = [GREEK_NAMES[w] for w in names[cp].split() if w in GREEK_NAMES]
+        if words:
+            greek[cp] = words[0]
+
+    pool, entries = [], []
+    for cp in sorted(decompositions):
+        parts = decompositions[cp]
+        entries.append((cp, len(pool), len(parts)))
+        pool.extend(parts)
+    assert len(pool) < 1 << 16 and max(n for _, _, n in entries) < 256
+
+    def rows(items, per_line):
+        return "\n".join("  " + " ".join(items[i:i + per_line]) for i in range(0, len(items), per_line))
+
+    with open(output, "w", encoding="utf-8") as out:
+        out.write(f"""\
+// Generated by scripts/initials/unicode_tables.py from the Unicode Character
+// Database {version}; do not edit. Regenerate with scripts/generate-initials.sh.
+//
+// Derived from Unicode data: Copyright (c) 1991-2022 Unicode, Inc. Distributed
+// under the Unicode Terms of Use, https://www.unicode.org/copyright.html (the
+// licence is in tools/initials/UNICODE-LICENSE.txt). Changed: the data reduced
+// to the tables below.
+// clang-format off
+#include "tools/initials/unicode_tables.h"
+
+namespace initials::unicode {{
+
+const char kUnicodeVersion[] = "{version}";
+
+const Decomposition kDecompositions[] = {{
+{rows([f"{{0x{cp:04X}, {at}, {n}}}," for cp, at, n in entries], 5)}
+}};
+const std::size_t kDecompositionCount = sizeof kDecompositions / sizeof kDecompositions[0];
+
+const char32_t kDecompositionText[] = {{
+{rows([f"0x{cp:04X}," for cp in pool], 10)}
+}};
+
+const CombiningClass kCombiningClasses[] = {{
+{rows([f"{{0x{a:04X}, 0x{b:04X}, {classes[a]}}}," for a, b in ranges_of_by(classes)], 4)}
+}};
+const std::size_t kCombiningClassCount = sizeof kCombiningClasses / sizeof kCombiningClasses[0];
+
+const Composition kCompositions[] = {{
+{rows([f"{{0x{a:04X}, 0x{b:04X}, 0x{c:04X}}}," for a, b, c in compositions], 4)}
+}};
+const std::size_t kCompositionCount = sizeof kCompositions / sizeof kCompositions[0];
+
+const Range kUnstable[] = {{
+{rows([f"{{0x{a:04X}, 0x{b:04X}}}," for a, b in ranges_of(unstable)], 6)}
+}};
+const std::size_t kUnstableCount = sizeof kUnstable / sizeof kUnstable[0];
+
+const Range kDropped[] = {{
+{rows([f"{{0x{a:04X}, 0x{b:04X}}}," for a, b in ranges_of(dropped)], 6)}
+}};
+const std::size_t kDroppedCount = sizeof kDropped / sizeof kDropped[0];
+
+const Letter kGreekLetters[] = {{
+{rows([f"{{0x{cp:04X}, '{l}'}}," for cp, l in sorted(greek.items())], 8)}
+}};
+const std::size_t kGreekLetterCount = sizeof kGreekLetters / sizeof kGreekLetters[0];
+
+}}  // namespace initials::unicode
+""")
+
+
+def ranges_of_by(classes):
+    """Ranges of consecutive code points with the same combining class."""
+    out = []
+    for p in sorted(classes):
+        if out and out[-1][1] == p - 1 and classes[out[-1][0]] == classes[p]:
+            out[-1][1] = p
+        else:
+            out.append([p, p])
+    return out
+
+
+if __name__ == "__main__":
+    main()
