@@ -24,8 +24,8 @@ class ResultList {
   static constexpr int kNameColumnWidth = 280;
 
   // Creates the list view as a child of parent, which must pass on the
-  // messages below through HandleMessage.
-  ResultList(HWND parent, int control_id, const RECT& place, HFONT font);
+  // messages below through HandleMessage; its columns are made for `dpi`.
+  ResultList(HWND parent, int control_id, const RECT& place, HFONT font, UINT dpi);
   ~ResultList();
   ResultList(const ResultList&) = delete;
   ResultList& operator=(const ResultList&) = delete;
@@ -37,6 +37,9 @@ class ResultList {
 
   // The first selected row, if any.
   std::optional<int> SelectedRow() const;
+
+  // The columns' widths, given at 96 dpi, made for `dpi`.
+  void ScaleColumns(UINT dpi);
 
   // Stops listening to the store; workers may go on filling it afterwards.
   void Detach();
