@@ -8,12 +8,13 @@
 # where it has one, else its short name. The program lists the code table
 # from each, as from any other folder.
 #
-# usage: any_folder_e2e.sh BUILD_DIR LAUNCHER BABM_CSV ARTIFACT_DIR
+# usage: any_folder_e2e.sh BUILD_DIR LAUNCHER BABM_CSV ARTIFACT_DIR FOLDER_NAME...
 set -uo pipefail
 build=$1
 program=$2
 csv=$3
 artifacts=$4
+shift 4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/wine_env.sh
 source "$here/wine_env.sh" "$build"
@@ -40,7 +41,7 @@ known_to_driver() {
 }
 
 start_x_session
-for name in 数据 Zelvaro😀 한글; do
+for name in "$@"; do
   dir="$E2E_TMP/$name"
   prepare "$dir" "$(dirname "$program")/db1.mdb"
   known_to_driver "$dir" || die "$name: Wine made up no short name for $dir"
