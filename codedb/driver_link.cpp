@@ -91,8 +91,7 @@ bool DriverLink::Adopt(std::unique_ptr<HostProcess> process, Text& error) {
     return false;
   }
   const bool ready =
-      Accept(ReadOpenReply(payload), doing, "the database driver did not start", error)
-          .has_value();
+      Accept(ReadOpenReply(payload), doing, "the database driver did not start", error).has_value();
   // A host that says it cannot work is ending: the next operation starts another.
   if (!ready) EndInBackground(TakeHost());
   return ready;
