@@ -90,8 +90,11 @@ bool DriverLink::Adopt(std::unique_ptr<HostProcess> process, Text& error) {
     StopHost(received, doing, kHostStartTimeLimit, error);
     return false;
   }
-  return Accept(ReadOpenReply(payload), doing, "the database driver did not start", error)
-      .has_value();
+  const bool ready =
+      Accept(ReadOpenReply(payload), doing, "the database driver did not start", error).has_value();
+  // A host that says it cannot work is ending: the next operation starts another.
+  if (!ready) EndInBackground(TakeHost());
+  return ready;
 }
 
 bool DriverLink::StartHostIfNone(Text& error) {

@@ -82,7 +82,8 @@ class DriverLink {
   std::optional<std::string> Exchange(const Request& request, Text& error);
   // Only the reply, to a request sent before.
   std::optional<std::string> AwaitReply(const char* doing, Text& error);
-  // Makes `process` the running host, once it says it is ready.
+  // Makes `process` the running host, once it says it is ready; one that
+  // says why it cannot work is stopped, with `error` saying why.
   bool Adopt(std::unique_ptr<HostProcess> process, Text& error);
   // Starts a host when none runs.
   bool StartHostIfNone(Text& error);

@@ -31,7 +31,7 @@ for arch in x86 x64; do
   arch_tests=OFF
   if [ "$arch" = x64 ] && [ "$tests" = ON ]; then
     arch_tests=ON
-    targets+=(core_tests overlap_tests)
+    targets+=(core_tests overlap_tests driver_host_tests box_text window_probe planted_dll)
   fi
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/windows-$arch.cmake" \

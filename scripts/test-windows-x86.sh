@@ -7,6 +7,7 @@
 # results (scripts/boot-x86-guest.sh). Screenshots land in
 # build/windows-x86/tests/windows/artifacts/ as for the 64-bit build.
 #
+# The programs' import tables are checked here first (ctest -L imports).
 # Ends with a line "N passed, N failed", the checks of all the tests, and fails
 # when a check fails, a test fails without one, or the machine does not power
 # off within GUEST_SECONDS (default 1800).
@@ -32,6 +33,11 @@ fi
 guest_wine=$(sed -n 's/^WINE=//p' "$root/tests/windows/guest/wine.env")
 cmake -S "$root" -B "$build" -DZELVARO_BUILD_TESTS=ON -DZELVARO_WINE="$guest_wine" \
   -DZELVARO_MDB_ODBC_DRIVER=/usr/lib/i386-linux-gnu/odbc/libmdbodbc.so >/dev/null
+# What the tests run beside the program there.
+cmake --build "$build" --target box_text planted_dll >/dev/null
+# The programs' import tables are read here, where the tools to read them are.
+imports_passed=true
+ctest --test-dir "$build" -L imports --output-on-failure || imports_passed=false
 
 # The second disk: the run script and, at their paths below the source tree,
 # what the tests use.
@@ -45,6 +51,8 @@ mkdir -p "$tree/build/windows-x86"
   cd "$build"
   find . -name CTestTestfile.cmake -exec cp --parents {} "$tree/build/windows-x86/" \;
   cp -a wine.env odbc zelvaro.exe zelvaro-driver-host.exe db1.mdb zelvaro-wine \
+    "$tree/build/windows-x86/"
+  cp --parents tests/windows/tools/box_text.exe tests/windows/tools/planted.dll \
     "$tree/build/windows-x86/"
 )
 cp "$root/tests/windows/guest/run.sh" "$payload/run.sh"
@@ -64,6 +72,12 @@ failure() {
   failed=$((failed + 1))
   echo "windows-x86: FAIL $*"
 }
+if "$imports_passed"; then
+  passed=$((passed + 1))
+  echo "windows-x86: windows.imports: Passed"
+else
+  failure "windows.imports: the import tables hold what they must not"
+fi
 "$powered_off" || failure "the guest did not power off within $guest_seconds s"
 [ -f "$results/ctest.status" ] || failure "the tests did not finish in the guest"
 # Each test counts with the checks its summary line gives, or as one check

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "win32/clipboard_copy.h"
@@ -24,6 +25,8 @@ MainWindow::MainWindow(text::Text database_path)
 
 void MainWindow::Created() {
   if (!lookup_.Opened()) {
+    // Started from a command prompt, the program says why first.
+    std::fprintf(stderr, "zelvaro: %s\n", lookup_.OpenFailure().c_str());
     MessageBoxW(nullptr, L"打开数据库失败！", L"信息：", MB_OK | MB_TASKMODAL);
     PostMessageW(Handle(), kDestroyMessage, 0, 0);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "win32/dpi.h"
 #include "win32/messages.h"
 #include "win32/wide_text.h"
 
@@ -20,7 +21,7 @@ void AddColumn(HWND list, int index, const wchar_t* title, int width) {
 
 }  // namespace
 
-ResultList::ResultList(HWND parent, int control_id, const RECT& place, HFONT font)
+ResultList::ResultList(HWND parent, int control_id, const RECT& place, HFONT font, UINT dpi)
     : parent_(parent),
       store_(std::make_shared<lookup::ResultStore>()),
       pacer_([parent] { PostMessageW(parent, kSyncMessage, 0, 0); }),
@@ -38,14 +39,19 @@ ResultList::ResultList(HWND parent, int control_id, const RECT& place, HFONT fon
   SendMessageW(list_, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
   SendMessageW(list_, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
   SendMessageW(list_, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
-  AddColumn(list_, lookup::kCodeColumn, L"编码", kCodeColumnWidth);
-  AddColumn(list_, lookup::kNameColumn, L"名称", kNameColumnWidth);
+  AddColumn(list_, lookup::kCodeColumn, L"编码", Scale(kCodeColumnWidth, dpi));
+  AddColumn(list_, lookup::kNameColumn, L"名称", Scale(kNameColumnWidth, dpi));
 
   // Runs on whichever thread changed the store: only flag and post, never touch the view.
   store_->SetChangeListener([this](lookup::StoreChange change) { pacer_.OnStoreChange(change); });
 }
 
 ResultList::~ResultList() { Detach(); }
+
+void ResultList::ScaleColumns(UINT dpi) {
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, lookup::kCodeColumn, Scale(kCodeColumnWidth, dpi));
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, lookup::kNameColumn, Scale(kNameColumnWidth, dpi));
+}
 
 void ResultList::Detach() { store_->SetChangeListener({}); }
 

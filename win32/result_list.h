@@ -26,8 +26,8 @@ class ResultList {
   static constexpr int kNameColumnWidth = 280;
 
   // Creates the list view as a child of parent, which must pass on the
-  // messages below through HandleMessage.
-  ResultList(HWND parent, int control_id, const RECT& place, HFONT font);
+  // messages below through HandleMessage; its columns are made for `dpi`.
+  ResultList(HWND parent, int control_id, const RECT& place, HFONT font, UINT dpi);
   ~ResultList();
   ResultList(const ResultList&) = delete;
   ResultList& operator=(const ResultList&) = delete;
@@ -45,6 +45,9 @@ class ResultList {
   void SetOutcomeHandler(std::function<void(lookup::RunOutcome)> handler) {
     outcome_handler_ = std::move(handler);
   }
+
+  // The columns' widths, given at 96 dpi, made for `dpi`.
+  void ScaleColumns(UINT dpi);
 
   // Stops listening to the store; workers may go on filling it afterwards.
   void Detach();

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include "win32/coloured_check_box.h"
+#include "win32/dpi.h"
+
 namespace win32 {
 namespace {
 
@@ -13,8 +16,40 @@ enum ControlId : int { kKeepOnTopId = 1001, kDatabaseId, kQueryId, kResultsId, k
 // The icon resource, as zelvaro.rc names it.
 constexpr int kIconResource = 1;
 
-RECT Place(int left, int top, int width, int height) {
+constexpr RECT Place(int left, int top, int width, int height) {
   return RECT{left, top, left + width, top + height};
+}
+
+// The controls' places in the client area at 96 dpi.
+constexpr RECT kKeepOnTopPlace = Place(328, 23, 80, 24);
+constexpr RECT kDatabasePlace = Place(200, 40, 26, 26);
+constexpr RECT kQueryPlace = Place(249, 16, 72, 32);
+constexpr RECT kResultsPlace = Place(-2, 64, 404, 208);
+constexpr RECT kSearchPlace = Place(9, 16, 232, 32);
+
+constexpr COLORREF kKeepOnTopColour = RGB(255, 0, 0);
+
+SIZE Extent(const RECT& rect) { return SIZE{rect.right - rect.left, rect.bottom - rect.top}; }
+
+// The client area at `dpi`: at 96 dpi what the frame leaves of the outer size.
+SIZE ClientSize(UINT dpi) {
+  const SIZE frame = Extent(Frame(kWindowStyle, 0, kDesignDpi));
+  return SIZE{Scale(WindowShell::kWidth - frame.cx, dpi),
+              Scale(WindowShell::kHeight - frame.cy, dpi)};
+}
+
+// The outer size at `dpi`: its client area and its frame at that dpi.
+SIZE OuterSize(UINT dpi) {
+  const SIZE client = ClientSize(dpi);
+  const SIZE frame = Extent(Frame(kWindowStyle, 0, dpi));
+  return SIZE{client.cx + frame.cx, client.cy + frame.cy};
+}
+
+void MoveControl(HWND control, const RECT& design_place, UINT dpi, HFONT font) {
+  const RECT place = Scale(design_place, dpi);
+  SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 HWND CreateChild(HWND parent, const wchar_t* window_class, const wchar_t* caption, DWORD style,
@@ -55,13 +90,21 @@ WindowShell::WindowShell() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterWindowClass(WindowProc);
-  font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // Created in the middle of the primary screen, whose dpi it then learns.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
   CreateWindowExW(0, kWindowClass, L"Zelvaro", kWindowStyle, left, top, kWidth, kHeight, nullptr,
                   nullptr, GetModuleHandleW(nullptr), this);
-  // The size asked for at creation can be adjusted by the system; this one holds.
-  SetWindowPos(window_, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The size asked for at creation can be adjusted by the system; this one
+  // holds, for the window's dpi, centred again.
+  const SIZE size = OuterSize(dpi_);
+  SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2, size.cx, size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+WindowShell::~WindowShell() {
+  if (font_) DeleteObject(font_);
 }
 
 LRESULT CALLBACK WindowShell::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -74,22 +117,68 @@ LRESULT CALLBACK WindowShell::WindowProc(HWND window, UINT message, WPARAM wpara
   auto* self = reinterpret_cast<WindowShell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wparam, lparam);
   if (self->result_list_ && self->result_list_->HandleMessage(message, wparam, lparam)) return 0;
+  if (const std::optional<LRESULT> result = self->LookMessage(message, wparam, lparam)) {
+    return *result;
+  }
   return self->OnMessage(message, wparam, lparam);
 }
 
+std::optional<LRESULT> WindowShell::LookMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      if (header->hwndFrom != keep_on_top_ || header->code != NM_CUSTOMDRAW) return std::nullopt;
+      return DrawCheckBox(*reinterpret_cast<const NMCUSTOMDRAW*>(lparam), kKeepOnTopColour);
+    }
+    case WM_GETDPISCALEDSIZE:
+      // The size the window will have at that dpi, for the rectangle the
+      // system then suggests.
+      *reinterpret_cast<SIZE*>(lparam) = OuterSize(LOWORD(wparam));
+      return TRUE;
+    case WM_DPICHANGED: {
+      Rescale(LOWORD(wparam));
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+void WindowShell::Rescale(UINT dpi) {
+  const HFONT old_font = font_;
+  dpi_ = dpi;
+  font_ = CreateGuiFont(dpi_);
+  MoveControl(keep_on_top_, kKeepOnTopPlace, dpi_, font_);
+  MoveControl(database_place_, kDatabasePlace, dpi_, font_);
+  MoveControl(query_button_, kQueryPlace, dpi_, font_);
+  MoveControl(result_list_->Handle(), kResultsPlace, dpi_, font_);
+  result_list_->ScaleColumns(dpi_);
+  MoveControl(search_box_->Handle(), kSearchPlace, dpi_, font_);
+  // No control draws with it any more.
+  DeleteObject(old_font);
+}
+
 void WindowShell::CreateControls() {
+  dpi_ = WindowDpi(window_);
+  font_ = CreateGuiFont(dpi_);
   // In tab and stacking order.
   keep_on_top_ = CreateChild(window_, L"BUTTON", L"勾选置顶",
                              WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER,
-                             Place(328, 23, 80, 24), kKeepOnTopId, font_);
+                             Scale(kKeepOnTopPlace, dpi_), kKeepOnTopId, font_);
   // The database component's place among the controls: never shown, never focused.
-  CreateChild(window_, L"STATIC", L"", 0, Place(200, 40, 26, 26), kDatabaseId, font_);
+  database_place_ =
+      CreateChild(window_, L"STATIC", L"", 0, Scale(kDatabasePlace, dpi_), kDatabaseId, font_);
   // A plain push button: Enter never clicks it.
   query_button_ = CreateChild(window_, L"BUTTON", L"查询", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                              Place(249, 16, 72, 32), kQueryId, font_);
-  result_list_ = std::make_unique<ResultList>(window_, kResultsId, Place(-2, 64, 404, 208), font_);
+                              Scale(kQueryPlace, dpi_), kQueryId, font_);
+  result_list_ =
+      std::make_unique<ResultList>(window_, kResultsId, Scale(kResultsPlace, dpi_), font_, dpi_);
   search_box_ =
-      std::make_unique<win32::SearchBox>(window_, kSearchId, Place(9, 16, 232, 32), font_);
+      std::make_unique<win32::SearchBox>(window_, kSearchId, Scale(kSearchPlace, dpi_), font_);
 }
 
 void WindowShell::Show() {
@@ -122,7 +211,7 @@ LRESULT WindowShell::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lparam) == keep_on_top_) {
         auto* dc = reinterpret_cast<HDC>(wparam);
-        SetTextColor(dc, RGB(255, 0, 0));
+        SetTextColor(dc, kKeepOnTopColour);
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
       }

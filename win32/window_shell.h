@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "win32/result_list.h"
 #include "win32/search_box.h"
@@ -15,13 +16,16 @@ namespace win32 {
 
 class WindowShell {
  public:
-  // The outer size, frame and caption included.
+  // The outer size at 96 dpi, frame and caption included. At another dpi the
+  // client area and every control are scaled by dpi / 96, and the frame is
+  // the system's for that dpi.
   static constexpr int kWidth = 408;
   static constexpr int kHeight = 301;
 
-  // Builds the window and its controls, hidden, in the middle of the screen.
+  // Builds the window and its controls, hidden, in the middle of the screen,
+  // for the dpi it is shown at.
   WindowShell();
-  virtual ~WindowShell() = default;
+  virtual ~WindowShell();
   WindowShell(const WindowShell&) = delete;
   WindowShell& operator=(const WindowShell&) = delete;
 
@@ -47,10 +51,18 @@ class WindowShell {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  // The messages that keep the look, whatever a subclass does with the rest:
+  // the keep-on-top box's colour and the scale for a changed dpi. Their
+  // result, or nullopt for any other message.
+  std::optional<LRESULT> LookMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  // The controls, their font and the list's columns made for `dpi`.
+  void Rescale(UINT dpi);
 
   HWND window_ = nullptr;
-  HFONT font_ = nullptr;
+  UINT dpi_ = 0;
+  HFONT font_ = nullptr;  // the default GUI font made for dpi_, owned
   HWND keep_on_top_ = nullptr;
+  HWND database_place_ = nullptr;
   HWND query_button_ = nullptr;
   std::unique_ptr<ResultList> result_list_;
   std::unique_ptr<win32::SearchBox> search_box_;

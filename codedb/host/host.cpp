@@ -1,6 +1,7 @@
 #include "codedb/host/host.h"
 
 #include "codedb/driver_text.h"
+#include "codedb/host/driver_path.h"
 #include "codedb/host/file_check.h"
 #include "codedb/host/program_watch.h"
 
@@ -32,6 +33,8 @@ std::string Done() {
 }
 
 }  // namespace
+
+void RefuseToServe(HostChannel& channel, std::string_view why) { channel.Write(Failed(why)); }
 
 Host::Host(HostChannel& channel, HostHooks* hooks) : channel_(channel), hooks_(hooks) {}
 
@@ -84,8 +87,10 @@ std::string Host::Open(const protocol::DecodedRequest& request) {
     if (!why.empty()) return Failed(path + ": " + why);
   }
   Text error;
-  std::unique_ptr<OdbcConnection> connection =
-      OdbcConnection::Connect(connection_string, request.read_only, request.no_prompt, error);
+  std::optional<std::string> driver_string = DriverConnectionString(connection_string, error);
+  if (!driver_string) return Failed(error);
+  std::unique_ptr<OdbcConnection> connection = OdbcConnection::Connect(
+      std::move(*driver_string), request.read_only, request.no_prompt, error);
   if (!connection) return Failed(error);
   // The old connection's recordsets go with it.
   recordsets_.clear();

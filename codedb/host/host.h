@@ -26,6 +26,10 @@ class HostHooks {
   virtual void RecordRead() = 0;
 };
 
+// Tells the program, in place of the host's first answer, why this host
+// cannot work; the program then fails what it started the host for with `why`.
+void RefuseToServe(HostChannel& channel, std::string_view why);
+
 class Host {
  public:
   explicit Host(HostChannel& channel, HostHooks* hooks = nullptr);

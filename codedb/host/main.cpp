@@ -6,6 +6,7 @@
 #include "codedb/host/host.h"
 #include "codedb/host/host_channel.h"
 #include "codedb/host/jet3_charset.h"
+#include "codedb/host/odbc_library.h"
 #include "codedb/host/program_watch.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   }
   codedb::PresetJet3Charset();
   codedb::HostChannel channel(argv[1]);
+  if (const text::Text why = codedb::LoadOdbcLibrary(); !why.empty()) {
+    codedb::RefuseToServe(channel, why);
+    return 1;
+  }
   codedb::WatchProgram(channel);
   codedb::Host host(channel);
   host.Serve();

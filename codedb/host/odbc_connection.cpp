@@ -32,7 +32,7 @@ void RequestStatementAttribute(SQLHSTMT statement, SQLINTEGER attribute, SQLULEN
 
 }  // namespace
 
-std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const Text& connection_string,
+std::unique_ptr<OdbcConnection> OdbcConnection::Connect(std::string driver_connection_string,
                                                         bool read_only, bool no_prompt,
                                                         Text& error) {
   auto connection = std::unique_ptr<OdbcConnection>(new OdbcConnection());
@@ -56,11 +56,10 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const Text& connection_s
   }
   // Without a window there is nothing to prompt in, so a missing file or
   // driver fails at once either way.
-  std::string driver_text = ToDriverConnectionString(connection_string);
-  const SQLRETURN rc =
-      SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(driver_text.data()),
-                       static_cast<SQLSMALLINT>(driver_text.size()), nullptr, 0, nullptr,
-                       no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
+  const SQLRETURN rc = SQLDriverConnect(
+      dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(driver_connection_string.data()),
+      static_cast<SQLSMALLINT>(driver_connection_string.size()), nullptr, 0, nullptr,
+      no_prompt ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
   if (!SQL_SUCCEEDED(rc)) {
     error = ReadDiagnostics(SQL_HANDLE_DBC, dbc.get());
     if (error.empty()) error = "the driver gave no reason (is the file there and readable?)";

@@ -1,6 +1,7 @@
 #pragma once
 // The driver host's one ODBC connection.
 #include <memory>
+#include <string>
 
 #include "codedb/dialect.h"
 #include "codedb/host/odbc_handle.h"
@@ -10,9 +11,10 @@ namespace codedb {
 
 class OdbcConnection {
  public:
-  // Null on failure, with what the driver said in `error`.
-  static std::unique_ptr<OdbcConnection> Connect(const Text& connection_string, bool read_only,
-                                                 bool no_prompt, Text& error);
+  // Null on failure, with what the driver said in `error`. The connection
+  // string is in the driver's own text (DriverConnectionString).
+  static std::unique_ptr<OdbcConnection> Connect(std::string driver_connection_string,
+                                                 bool read_only, bool no_prompt, Text& error);
   ~OdbcConnection();
 
   // A statement written for the Access driver, adapted to this one and run.

@@ -4,15 +4,22 @@
 # their own, and clicks, keys and clipboard reads on the window in $window.
 # Screenshots and the copies' stderr go to $artifacts.
 
-# Geometry of the controls in client coordinates, as the window lays them out.
-readonly SEARCH_BOX_XY=(120 32)
-readonly LIST_FOCUS_XY=(200 150)    # inside the list, row or not
-readonly LIST_TOP=64
-readonly CODE_X=50
-readonly PROBE_X=95                 # right end of the code column, clear of most text
-readonly FIRST_ROW_Y=$((LIST_TOP + 30))
-readonly QUERY_BUTTON_XY=(285 32)   # (249,16) 72x32
-readonly KEEP_ON_TOP_XY=(338 35)    # the box of "勾选置顶" at (328,23) 80x24
+# Geometry of the controls in client coordinates, as the window lays them out
+# at 96 dpi; a window shown at another dpi (E2E_DPI, 96 unless set) scales
+# each of them by dpi / 96, rounded as the window rounds.
+readonly E2E_DPI=${E2E_DPI:-96}
+at_dpi() { echo $((($1 * E2E_DPI + 48) / 96)); }
+readonly SEARCH_BOX_XY=("$(at_dpi 120)" "$(at_dpi 32)")
+readonly LIST_FOCUS_XY=("$(at_dpi 200)" "$(at_dpi 150)")  # inside the list, row or not
+readonly LIST_TOP=$(at_dpi 64)
+readonly LIST_BOTTOM=$(at_dpi 272)
+readonly CODE_X=$(at_dpi 50)
+readonly PROBE_X=$(at_dpi 95)                  # right end of the code column, clear of most text
+readonly FIRST_ROW_Y=$(at_dpi 94)              # below the header, in the first row
+readonly QUERY_BUTTON_XY=("$(at_dpi 285)" "$(at_dpi 32)")  # (249,16) 72x32
+readonly KEEP_ON_TOP_XY=("$(at_dpi 338)" "$(at_dpi 35)")   # the box of "勾选置顶" at (328,23) 80x24
+# The box's place as x y w h, cut at the client area's right edge.
+readonly KEEP_ON_TOP_PLACE=("$(at_dpi 328)" "$(at_dpi 23)" "$(at_dpi 74)" "$(at_dpi 24)")
 
 # --- Expected rows -----------------------------------------------------------
 # read_rows CSV: the displayed code (bm then fm), name1 and jx of every row of a
@@ -116,12 +123,21 @@ caption_is() { [ "$(window_title "$window")" = "$1" ]; }
 
 screenshot() { import -window "$window" "$artifacts/window_$1.png" 2>/dev/null || note "screenshot $1 failed"; }
 
+# red_pixels IMAGE X Y W H: how many pixels of that part of IMAGE are plainly
+# red, a red text's smoothed strokes included: red well above green and blue,
+# which grey, black and a theme's blue never are.
+red_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk '$1 - ($2 > $3 ? $2 : $3) >= 80 { n++ } END { print n + 0 }'
+}
+
 # The vertical centre of the highlighted row of the list, from a screenshot.
 highlighted_row_y() {
   local shot="$E2E_TMP/probe.png"
   import -window "$window" "$shot" 2>/dev/null || return 1
   # One pixel column through the list; a row is highlighted where blue dominates.
-  convert "$shot" -crop "1x$((272 - LIST_TOP))+$PROBE_X+$LIST_TOP" +repage -depth 8 txt:- |
+  convert "$shot" -crop "1x$((LIST_BOTTOM - LIST_TOP))+$PROBE_X+$LIST_TOP" +repage -depth 8 txt:- |
     sed -n 's/^0,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
     awk -v top="$LIST_TOP" '
       BEGIN { best = 0; run = 0 }

@@ -5,6 +5,7 @@
 #
 # usage: window_e2e.sh PROGRAM BABM_CSV ARTIFACT_DIR [CLIENT_SIZE]
 # CLIENT_SIZE (default 402x272) is the window's inside as the X server sees it.
+# A window shown at another dpi than 96 is driven at its scale (E2E_DPI).
 set -uo pipefail
 program=$1
 csv=$2
@@ -60,6 +61,9 @@ expect "client size $client_size" "client size $size, want $client_size" [ "$siz
 expect_row "last row after load" ctrl+End "$last" 60
 expect_row "first row after load" ctrl+Home 0 10
 screenshot after_load
+red=$(red_pixels "$artifacts/window_after_load.png" "${KEEP_ON_TOP_PLACE[@]}")
+expect "勾选置顶 is drawn red ($red red pixels)" "勾选置顶 is not drawn red: $red red pixels" \
+  [ "$red" -ge 20 ]
 
 type_search "$ENTER_FRAGMENT"
 keys Return

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs an end-to-end script against the Windows program under a Wine server of
 # its own: Wine's desktop belongs to the X session of the script that starts
-# it, so none is left over from another script's session.
+# it, so none is left over from another script's session. With E2E_DPI set,
+# Wine's desktop has that dpi when the script starts, and 96 again after it.
 #
 # usage: wine_e2e.sh BUILD_DIR SCRIPT [ARGS...]
 set -uo pipefail
@@ -9,6 +10,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/wine_env.sh
 source "$here/wine_env.sh" "$1"
 "$WINESERVER" -k 2>/dev/null
+if [ -n "${E2E_DPI:-}" ]; then
+  trap 'wine_set_dpi 96' EXIT
+  wine_set_dpi "$E2E_DPI" || { echo "FAIL Wine's dpi could not be set to $E2E_DPI"; exit 1; }
+fi
 # Wine takes a while to read a changed key map, which typing CJK text makes;
 # longer on a slower machine, as the waits do (E2E_TIME_SCALE).
 export E2E_TYPE_DELAY_MS=$((300 * ${E2E_TIME_SCALE:-1}))

@@ -1,0 +1,8 @@
+#include "codedb/host/odbc_library.h"
+
+namespace codedb {
+
+// Linked, and so loaded with the host.
+text::Text LoadOdbcLibrary() { return {}; }
+
+}  // namespace codedb
