@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,9 @@ TEST_F(Overlap, NewestRunWinsOnASharedList) {
 // loses its wake-ups, and the Windows build runs these tests too.
 class Gate {
  public:
+  // Far longer than a few thousand rows take to read, even emulated.
+  static constexpr std::chrono::minutes kWaitLimit{1};
+
   void Open() {
     {
       std::lock_guard lock(mutex_);
@@ -94,9 +98,10 @@ class Gate {
     }
     opened_.notify_all();
   }
-  void Wait() {
+  // False when the gate is still shut after kWaitLimit.
+  [[nodiscard]] bool Wait() {
     std::unique_lock lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
+    return opened_.wait_for(lock, kWaitLimit, [this] { return open_; });
   }
 
  private:
@@ -117,7 +122,7 @@ class PausingSink : public lookup::ResultSink {
     const int row = sink_->AppendRow();
     if (row == pause_at_) {
       paused_.Open();
-      resume_.Wait();
+      EXPECT_TRUE(resume_.Wait()) << "the load was never resumed; it goes on by itself";
     }
     return row;
   }
@@ -126,7 +131,7 @@ class PausingSink : public lookup::ResultSink {
   }
   bool Superseded() const override { return sink_->Superseded(); }
 
-  void WaitUntilPaused() { paused_.Wait(); }
+  [[nodiscard]] bool WaitUntilPaused() { return paused_.Wait(); }
   void Resume() { resume_.Open(); }
 
  private:
@@ -148,10 +153,11 @@ TEST_F(Overlap, ClosingTheDatabaseDuringALoad) {
 
   PausingSink sink(store.BeginRun(), kPauseAt);
   std::thread loader([&] { lookup::LoadAll(db_, sink); });
-  sink.WaitUntilPaused();
-  db_.CloseDatabase();
+  const bool paused = sink.WaitUntilPaused();
+  if (paused) db_.CloseDatabase();
   sink.Resume();
   loader.join();
+  ASSERT_TRUE(paused) << "the load never reached row " << kPauseAt;
   // Whole rows up to the close, the row being read when it came, and none after it.
   auto codes = Codes(store);
   ASSERT_EQ(codes.size(), kPauseAt + 1u);

@@ -17,7 +17,7 @@ e2e_cleanup() {
     kill "${E2E_PIDS[i]}" 2>/dev/null || true
   done
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+    reap "${E2E_PIDS[i]}"
   done
   rm -rf "$E2E_TMP"
 }
@@ -130,8 +130,22 @@ wait_for_exit() {
 # stop_program PID [SIGNAL]: ends a program that did not end by itself.
 stop_program() {
   kill -"${2:-TERM}" "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
+  reap "$1"
   forget_pid "$1"
+}
+
+# reap PID: waits for PID, signalled already, to end; KILL after 10 s. One the
+# system cannot end even so (stuck in a read) is left, with a note, not waited for.
+reap() {
+  if ! wait_until 10 process_gone "$1"; then
+    note "process $1 still running 10 s after it was told to end; killing it"
+    kill -KILL "$1" 2>/dev/null
+    if ! wait_until 10 process_gone "$1"; then
+      note "process $1 still running 10 s after KILL; left behind"
+      return
+    fi
+  fi
+  wait "$1" 2>/dev/null
 }
 
 # Drops a reaped process from clean-up, so its number, if reused, is left alone.
