@@ -168,4 +168,68 @@ TEST_F(Overlap, ClosingTheDatabaseDuringALoad) {
   EXPECT_EQ(store.RowCount(), 0u);
 }
 
+// How a search meets a start-up load that has listed rows and reads on.
+enum class Meeting {
+  kSearchEndsFirst,  // the search reads all its rows while the load waits, as Enter does
+  kLoadGoesOnFirst,  // the search has taken the list; the load reads on before it does
+  kBothReadAtOnce,   // the search reads on a worker while the load reads on, as a click does
+};
+
+struct MeetingCase {
+  std::string name;
+  Meeting meeting;
+};
+
+void PrintTo(const MeetingCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchDuringTheLoad : public Overlap, public testing::WithParamInterface<MeetingCase> {};
+
+// A search started while the start-up load is reading rows (some listed, its
+// recordset open, more to come) ends with the list holding exactly its own
+// rows, none of the load's.
+TEST_P(SearchDuringTheLoad, ListsOnlyTheSearchRows) {
+  constexpr int kPauseAt = 1000;
+  const auto fragment = G("麻疹");
+  lookup::ResultStore alone;
+  lookup::FixedSearchText alone_text(fragment);
+  lookup::Search(db_, *alone.BeginRun(), alone_text);
+  const auto expected = Codes(alone);
+  ASSERT_EQ(expected.size(), 2000u);
+
+  lookup::ResultStore store;
+  PausingSink load(store.BeginRun(), kPauseAt);
+  std::thread loader([&] { lookup::LoadAll(db_, load); });
+  const bool paused = load.WaitUntilPaused();
+  const std::size_t listed_by_the_load = store.RowCount();
+  lookup::FixedSearchText text(fragment);
+  const std::unique_ptr<lookup::ResultSink> search = store.BeginRun();
+  std::thread searcher;
+  switch (GetParam().meeting) {
+    case Meeting::kSearchEndsFirst:
+      lookup::Search(db_, *search, text);
+      load.Resume();
+      break;
+    case Meeting::kLoadGoesOnFirst:
+      load.Resume();
+      loader.join();
+      lookup::Search(db_, *search, text);
+      break;
+    case Meeting::kBothReadAtOnce:
+      searcher = std::thread([&] { lookup::Search(db_, *search, text); });
+      load.Resume();
+      break;
+  }
+  if (loader.joinable()) loader.join();
+  if (searcher.joinable()) searcher.join();
+  ASSERT_TRUE(paused) << "the load never reached row " << kPauseAt;
+  EXPECT_EQ(listed_by_the_load, kPauseAt + 1u) << "the load's rows when the search started";
+  EXPECT_EQ(Codes(store), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SearchDuringTheLoad,
+                         testing::Values(MeetingCase{"SearchEndsFirst", Meeting::kSearchEndsFirst},
+                                         MeetingCase{"LoadGoesOnFirst", Meeting::kLoadGoesOnFirst},
+                                         MeetingCase{"BothReadAtOnce", Meeting::kBothReadAtOnce}),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace
