@@ -10,6 +10,11 @@ E2E_PASSES=0
 E2E_SKIPS=0
 E2E_PIDS=()       # started here, ended on exit in reverse order
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-e2e.XXXXXX")
+# Input given again, a line each: in a file, as helpers run in subshells too.
+E2E_RETRY_LOG="$E2E_TMP/input_retries"
+: >"$E2E_RETRY_LOG"
+# The script's own output, which a helper inside $(...) still reaches.
+exec {E2E_OUT}>&1
 
 e2e_cleanup() {
   local i
@@ -36,11 +41,20 @@ expect() {
 }
 # For a failure that leaves nothing sensible to check afterwards.
 die() { fail "$*"; e2e_summary; exit 1; }
+# input_retry CAUSE: input is about to be given again because the last had no
+# effect. Logged with its cause and counted in the summary line, so a window
+# that loses input now and then shows in every run's output.
+input_retry() {
+  printf '%s\n' "$*" >>"$E2E_RETRY_LOG"
+  printf 'RETRY %s\n' "$*" >&"$E2E_OUT"
+}
 
 e2e_summary() {
-  local skipped=""
+  local skipped="" retries
   [ "$E2E_SKIPS" -eq 0 ] || skipped=", $E2E_SKIPS skipped"
-  printf '%d passed, %d failed%s\n' "$E2E_PASSES" "$E2E_FAILURES" "$skipped"
+  retries=$(wc -l <"$E2E_RETRY_LOG")
+  printf '%d passed, %d failed, %d input retries%s\n' "$E2E_PASSES" "$E2E_FAILURES" "$retries" \
+    "$skipped"
   [ "$E2E_FAILURES" -eq 0 ]
 }
 
