@@ -122,10 +122,10 @@ copy_program() {
   done
 }
 
-# start_program LOGBASE PROGRAM: runs PROGRAM in the background, stdout and
-# stderr to LOGBASE.out/.err; sets PROGRAM_PID.
+# start_program LOGBASE PROGRAM [ARGS...]: runs PROGRAM in the background,
+# stdout and stderr to LOGBASE.out/.err; sets PROGRAM_PID.
 start_program() {
-  "$2" >"$1.out" 2>"$1.err" &
+  "${@:2}" >"$1.out" 2>"$1.err" &
   PROGRAM_PID=$!
   E2E_PIDS+=("$PROGRAM_PID")
 }
