@@ -152,7 +152,8 @@ select_row() {
   keys "$1"
   # The highlight moves once the window has handled the key; where it stays,
   # the key was lost or the clicked row is where it leads.
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
+  local try
+  for ((try = 0; try < 10 * E2E_TIME_SCALE; try++)); do
     y=$(highlighted_row_y) && [ "$y" != "$before" ] && break
     sleep 0.1
   done
