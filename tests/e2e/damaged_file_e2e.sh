@@ -27,8 +27,9 @@ mapfile -t entries < <(grep -v '^[[:space:]]*$' "$manifest")
 [ "${#entries[@]}" -gt 0 ] || die "$manifest lists no table"
 for entry in "${entries[@]}"; do
   read -r name crash_text <<<"$entry"
-  [ -n "$crash_text" ] && [ -f "$damaged_dir/$name" ] ||
+  if [ -z "$crash_text" ] || [ ! -f "$damaged_dir/$name" ]; then
     die "$manifest: '$entry' names no table there and a search"
+  fi
 done
 
 start_x_session
