@@ -8,9 +8,10 @@
 # build/windows-x86/tests/windows/artifacts/ as for the 64-bit build.
 #
 # The programs' import tables are checked here first (ctest -L imports).
-# Ends with a line "N passed, N failed", the checks of all the tests, and fails
-# when a check fails, a test fails without one, or the machine does not power
-# off within GUEST_SECONDS (default 1800).
+# Ends with a line "N passed, N failed, N input retries", the checks of all
+# the tests and the input they gave again, and fails when a check fails, a test
+# fails without one, or the machine does not power off within GUEST_SECONDS
+# (default 1800).
 #
 # usage: scripts/test-windows-x86.sh
 set -euo pipefail
@@ -68,6 +69,7 @@ mkdir -p "$build/tests/windows"
 
 passed=0
 failed=0
+retries=0
 failure() {
   failed=$((failed + 1))
   echo "windows-x86: FAIL $*"
@@ -82,17 +84,19 @@ fi
 [ -f "$results/ctest.status" ] || failure "the tests did not finish in the guest"
 # Each test counts with the checks its summary line gives, or as one check
 # when it prints none; a test that failed with no failed check counts as one.
-declare -A test_passed test_failed
+declare -A test_passed test_failed test_retries
 while IFS= read -r line; do
-  if [[ $line =~ ^([0-9]+):\ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+  if [[ $line =~ ^([0-9]+):\ ([0-9]+)\ passed,\ ([0-9]+)\ failed(,\ ([0-9]+)\ input\ retries)? ]]; then
     test_passed[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
     test_failed[${BASH_REMATCH[1]}]=${BASH_REMATCH[3]}
+    test_retries[${BASH_REMATCH[1]}]=${BASH_REMATCH[5]:-0}
   elif [[ $line =~ ^[0-9]+/[0-9]+\ Test\ +#([0-9]+):\ ([^ ]+)\ [.]*\ *(.*)$ ]]; then
     number=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]} result=${BASH_REMATCH[3]#\*\*\*}
     if [ -n "${test_passed[$number]:-}" ]; then
       passed=$((passed + test_passed[$number]))
       failed=$((failed + test_failed[$number]))
-      echo "windows-x86: $name: ${test_passed[$number]} passed, ${test_failed[$number]} failed"
+      retries=$((retries + test_retries[$number]))
+      echo "windows-x86: $name: ${test_passed[$number]} passed, ${test_failed[$number]} failed, ${test_retries[$number]} input retries"
       if [[ $result != Passed* ]] && [ "${test_failed[$number]}" -eq 0 ]; then
         failure "$name: $result"
       fi
@@ -107,5 +111,5 @@ done < <(cat "$results/ctest.log" 2>/dev/null)
 if [ -f "$results/ctest.status" ] && [ "$(cat "$results/ctest.status")" != 0 ] && [ "$failed" -eq 0 ]; then
   failure "ctest ended with status $(cat "$results/ctest.status")"
 fi
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $retries input retries"
 [ "$failed" -eq 0 ]

@@ -23,15 +23,36 @@ struct DamagedFile {
 
 void PrintTo(const DamagedFile& file, std::ostream* os) { *os << file.name; }
 
+const std::string kManifest = std::string(ZELVARO_DAMAGED_DIR) + "/manifest.txt";
+
+// The tables the manifest lists, a line each: the file's name and the search.
+// A line that says less is kept with what it says, for the check below.
 std::vector<DamagedFile> Manifest() {
   std::vector<DamagedFile> files;
-  std::ifstream in(std::string(ZELVARO_DAMAGED_DIR) + "/manifest.txt");
+  std::ifstream in(kManifest);
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     DamagedFile file;
-    if (fields >> file.name >> file.search) files.push_back(file);
+    if (fields >> file.name) {
+      fields >> file.search;
+      files.push_back(file);
+    }
   }
   return files;
+}
+
+// The cases below are made from the manifest: a missing or empty one would
+// leave none to run, and pass.
+TEST(DamagedManifest, ListsTablesThatExist) {
+  ASSERT_TRUE(std::filesystem::is_regular_file(kManifest)) << "no manifest " << kManifest;
+  const std::vector<DamagedFile> files = Manifest();
+  ASSERT_FALSE(files.empty()) << kManifest << " lists no table";
+  for (const DamagedFile& file : files) {
+    EXPECT_FALSE(file.search.empty()) << kManifest << ": no search for " << file.name;
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::string(ZELVARO_DAMAGED_DIR) + "/" + file.name))
+        << kManifest << " lists " << file.name << ", which is not there";
+  }
 }
 
 class Damaged : public testing::TestWithParam<DamagedFile> {};

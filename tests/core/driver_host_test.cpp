@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,11 +20,14 @@
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "tests/support/code_table.h"
+#include "tests/support/planned_fault.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using zelvaro::test::AwaitMark;
 using zelvaro::test::kNull;
+using zelvaro::test::PlannedFault;
 using zelvaro::test::T;
 
 constexpr int kRecords = 2000;
@@ -33,34 +36,6 @@ constexpr int kRecords = 2000;
 constexpr std::chrono::milliseconds kShortLimit{250};
 
 std::string Contains(const text::Text& text) { return text::ToUtf8(text); }
-
-// The fault the next host started takes on; the hosts after it run clean.
-class PlannedFault {
- public:
-  PlannedFault(const std::string& plan, const std::string& mark = "",
-               const std::string& reply_file = "") {
-    setenv("ZELVARO_DRIVER_HOST_FAULT", plan.c_str(), 1);
-    if (!mark.empty()) setenv("ZELVARO_DRIVER_HOST_FAULT_MARK", mark.c_str(), 1);
-    if (!reply_file.empty()) setenv("ZELVARO_DRIVER_HOST_FAULT_REPLY", reply_file.c_str(), 1);
-  }
-  ~PlannedFault() { Lift(); }
-  static void Lift() {
-    unsetenv("ZELVARO_DRIVER_HOST_FAULT");
-    unsetenv("ZELVARO_DRIVER_HOST_FAULT_MARK");
-    unsetenv("ZELVARO_DRIVER_HOST_FAULT_REPLY");
-  }
-};
-
-// Waits until the planned fault has struck, and returns the process id the
-// host wrote beside it: the host's, or the child that keeps its channel.
-pid_t AwaitMark(const std::string& mark) {
-  while (!std::filesystem::exists(mark)) std::this_thread::yield();
-  std::ifstream in(mark);
-  long request = 0;
-  long process = 0;
-  in >> request >> process;
-  return static_cast<pid_t>(process);
-}
 
 // The lines of a captured stderr.
 std::vector<std::string> Lines(const std::string& text) {
@@ -188,9 +163,10 @@ TEST_F(DriverHost, ClosingStopsAnOperationThatWaitsForAHungDriver) {
   codedb::RecordsetHandle handle = 1;
   std::thread worker([&] { handle = db_.OpenTable("select * from babm"); });
   // The host has the statement and hangs on it; the worker waits for its answer.
-  AwaitMark(mark);
+  const bool hung = AwaitMark(mark).has_value();
   db_.CloseDatabase();
   worker.join();
+  ASSERT_TRUE(hung) << "the host never got the statement (no " << mark << ")";
   EXPECT_EQ(handle, 0u);
   // Stopped by the close, not by the deadline.
   EXPECT_NE(Contains(db_.LastError()).find("closed while running a statement"), std::string::npos)
@@ -207,10 +183,11 @@ TEST_F(DriverHost, ClosingDoesNotWaitForAHostThatWillNotDie) {
   PlannedFault::Lift();
   codedb::RecordsetHandle handle = 1;
   std::thread worker([&] { handle = db_.OpenTable("select * from babm"); });
-  const pid_t keeper = AwaitMark(mark);
+  const std::optional<pid_t> keeper = AwaitMark(mark);
   db_.CloseDatabase();
   worker.join();
-  kill(keeper, SIGKILL);
+  ASSERT_TRUE(keeper) << "the host never got the statement (no " << mark << ")";
+  kill(*keeper, SIGKILL);
   EXPECT_EQ(handle, 0u);
   EXPECT_NE(Contains(db_.LastError()).find("closed while running a statement"), std::string::npos)
       << db_.LastError();
@@ -231,7 +208,9 @@ TEST_F(DriverHost, WhatTheDriverPrintsIsBounded) {
   EXPECT_EQ(LoadAll().size(), std::size_t{kRecords});
   // A host that dies now makes the program say so, after the driver's
   // unfinished last line.
-  kill(AwaitMark(mark), SIGKILL);
+  const std::optional<pid_t> host = AwaitMark(mark);
+  ASSERT_TRUE(host) << "the host never printed its lines (no " << mark << ")";
+  kill(*host, SIGKILL);
   EXPECT_TRUE(LoadAll().empty());
   EXPECT_NE(Contains(db_.LastError()).find("ended by signal 9"), std::string::npos)
       << db_.LastError();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,9 @@ TEST_F(Overlap, NewestRunWinsOnASharedList) {
 // loses its wake-ups, and the Windows build runs these tests too.
 class Gate {
  public:
+  // Far longer than a few thousand rows take to read, even emulated.
+  static constexpr std::chrono::minutes kWaitLimit{1};
+
   void Open() {
     {
       std::lock_guard lock(mutex_);
@@ -94,9 +98,10 @@ class Gate {
     }
     opened_.notify_all();
   }
-  void Wait() {
+  // False when the gate is still shut after kWaitLimit.
+  [[nodiscard]] bool Wait() {
     std::unique_lock lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
+    return opened_.wait_for(lock, kWaitLimit, [this] { return open_; });
   }
 
  private:
@@ -117,7 +122,7 @@ class PausingSink : public lookup::ResultSink {
     const int row = sink_->AppendRow();
     if (row == pause_at_) {
       paused_.Open();
-      resume_.Wait();
+      EXPECT_TRUE(resume_.Wait()) << "the load was never resumed; it goes on by itself";
     }
     return row;
   }
@@ -127,7 +132,7 @@ class PausingSink : public lookup::ResultSink {
   bool Superseded() const override { return sink_->Superseded(); }
   void Finish(lookup::RunOutcome outcome) override { sink_->Finish(outcome); }
 
-  void WaitUntilPaused() { paused_.Wait(); }
+  [[nodiscard]] bool WaitUntilPaused() { return paused_.Wait(); }
   void Resume() { resume_.Open(); }
 
  private:
@@ -149,10 +154,11 @@ TEST_F(Overlap, ClosingTheDatabaseDuringALoad) {
 
   PausingSink sink(store.BeginRun(), kPauseAt);
   std::thread loader([&] { lookup::LoadAll(db_, sink); });
-  sink.WaitUntilPaused();
-  db_.CloseDatabase();
+  const bool paused = sink.WaitUntilPaused();
+  if (paused) db_.CloseDatabase();
   sink.Resume();
   loader.join();
+  ASSERT_TRUE(paused) << "the load never reached row " << kPauseAt;
   // Whole rows up to the close, the row being read when it came, and none after it.
   auto codes = Codes(store);
   ASSERT_EQ(codes.size(), kPauseAt + 1u);
@@ -162,5 +168,69 @@ TEST_F(Overlap, ClosingTheDatabaseDuringALoad) {
   lookup::LoadAll(db_, *store.BeginRun());
   EXPECT_EQ(store.RowCount(), 0u);
 }
+
+// How a search meets a start-up load that has listed rows and reads on.
+enum class Meeting {
+  kSearchEndsFirst,  // the search reads all its rows while the load waits, as Enter does
+  kLoadGoesOnFirst,  // the search has taken the list; the load reads on before it does
+  kBothReadAtOnce,   // the search reads on a worker while the load reads on, as a click does
+};
+
+struct MeetingCase {
+  std::string name;
+  Meeting meeting;
+};
+
+void PrintTo(const MeetingCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchDuringTheLoad : public Overlap, public testing::WithParamInterface<MeetingCase> {};
+
+// A search started while the start-up load is reading rows (some listed, its
+// recordset open, more to come) ends with the list holding exactly its own
+// rows, none of the load's.
+TEST_P(SearchDuringTheLoad, ListsOnlyTheSearchRows) {
+  constexpr int kPauseAt = 1000;
+  const auto fragment = G("麻疹");
+  lookup::ResultStore alone;
+  lookup::FixedSearchText alone_text(fragment);
+  lookup::Search(db_, *alone.BeginRun(), alone_text);
+  const auto expected = Codes(alone);
+  ASSERT_EQ(expected.size(), 2000u);
+
+  lookup::ResultStore store;
+  PausingSink load(store.BeginRun(), kPauseAt);
+  std::thread loader([&] { lookup::LoadAll(db_, load); });
+  const bool paused = load.WaitUntilPaused();
+  const std::size_t listed_by_the_load = store.RowCount();
+  lookup::FixedSearchText text(fragment);
+  const std::unique_ptr<lookup::ResultSink> search = store.BeginRun();
+  std::thread searcher;
+  switch (GetParam().meeting) {
+    case Meeting::kSearchEndsFirst:
+      lookup::Search(db_, *search, text);
+      load.Resume();
+      break;
+    case Meeting::kLoadGoesOnFirst:
+      load.Resume();
+      loader.join();
+      lookup::Search(db_, *search, text);
+      break;
+    case Meeting::kBothReadAtOnce:
+      searcher = std::thread([&] { lookup::Search(db_, *search, text); });
+      load.Resume();
+      break;
+  }
+  if (loader.joinable()) loader.join();
+  if (searcher.joinable()) searcher.join();
+  ASSERT_TRUE(paused) << "the load never reached row " << kPauseAt;
+  EXPECT_EQ(listed_by_the_load, kPauseAt + 1u) << "the load's rows when the search started";
+  EXPECT_EQ(Codes(store), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SearchDuringTheLoad,
+                         testing::Values(MeetingCase{"SearchEndsFirst", Meeting::kSearchEndsFirst},
+                                         MeetingCase{"LoadGoesOnFirst", Meeting::kLoadGoesOnFirst},
+                                         MeetingCase{"BothReadAtOnce", Meeting::kBothReadAtOnce}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -23,8 +23,21 @@ mkdir -p "$artifacts"
 rm -f "$artifacts"/damaged_file_*
 two_deaths() { [ "$(stderr_count "$1" 'the database driver ended by')" -ge 2 ]; }
 
+# A manifest that is missing or lists nothing must not pass as "0 failed".
+manifest="$damaged_dir/manifest.txt"
+[ -f "$manifest" ] || die "no manifest $manifest"
+mapfile -t entries < <(grep -v '^[[:space:]]*$' "$manifest")
+[ "${#entries[@]}" -gt 0 ] || die "$manifest lists no table"
+for entry in "${entries[@]}"; do
+  read -r name crash_text <<<"$entry"
+  if [ -z "$crash_text" ] || [ ! -f "$damaged_dir/$name" ]; then
+    die "$manifest: '$entry' names no table there and a search"
+  fi
+done
+
 start_x_session
-while read -r name crash_text; do
+for entry in "${entries[@]}"; do
+  read -r name crash_text <<<"$entry"
   dir="$E2E_TMP/$name"
   prepare "$dir" "$damaged_dir/$name"
   before=$(sha256sum <"$dir/db1.mdb")
@@ -52,6 +65,6 @@ while read -r name crash_text; do
     wait_until 60 first_row_listed
   expect_caption "$name: a whole search" "$CAPTION_WHOLE"
   leave "$dir" "$name"
-done <"$damaged_dir/manifest.txt"
+done
 
 e2e_summary

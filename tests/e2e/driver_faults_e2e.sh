@@ -69,7 +69,7 @@ start_x_session
 start_hung_search enter keys Return
 expect "enter: the search ends at the deadline" "enter: no deadline line (stderr: $(cat "$dir/err.txt"))" \
   wait_until 60 stderr_has "$dir" "$DEADLINE_LINE"
-expect "enter: the list is left empty" "enter: a row is still listed" \
+expect "enter: the list is left empty" "enter: a row listed, or the click not handled" \
   wait_until 10 first_row_copies ""
 expect_caption "enter: the search that hung" "$CAPTION_DRIVER_FAILED"
 type_search "$FRAGMENT"
@@ -86,7 +86,7 @@ expect "button: the window answers while the search waits" "button: keep-on-top 
   wait_until 10 above
 expect "button: the search ends at the deadline" "button: no deadline line" \
   wait_until 60 stderr_has "$dir" "$DEADLINE_LINE"
-expect "button: the list is left empty" "button: a row is still listed" \
+expect "button: the list is left empty" "button: a row listed, or the click not handled" \
   wait_until 10 first_row_copies ""
 expect_caption "button: the search that hung" "$CAPTION_DRIVER_FAILED"
 leave "$dir" button

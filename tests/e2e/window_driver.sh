@@ -83,6 +83,7 @@ leave() {
 
 # --- Window helpers ----------------------------------------------------------
 window=""
+ROW_TRIES=0 ROW_SEEN=""   # row_code_is's tries, for expect_row
 click() { # X Y BUTTON, client coordinates
   # No --sync: it waits for a motion that never comes when the pointer is already there.
   xdotool mousemove --window "$window" "$1" "$2" click "$3"
@@ -92,6 +93,8 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+# Every click that should copy starts from this on the clipboard: a click the
+# window never handled leaves it there, where even empty text replaces it.
 # Owned by a short-lived xclip, which leaves as soon as the program copies.
 readonly SENTINEL="zelvaro-e2e-sentinel"
 set_sentinel() {
@@ -101,15 +104,30 @@ set_sentinel() {
 clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 clipboard_changed() { [ "$(clipboard)" != "$SENTINEL" ]; }
 
-# copy_at X Y BUTTON: clicks and prints what reached the clipboard (empty when nothing did).
+# copy_at X Y BUTTON: clicks and prints what the click copied, empty text
+# included. False, printing nothing, when the sentinel is still there 5 s
+# later: the window never handled the click.
 copy_at() {
-  set_sentinel || return 1
+  set_sentinel || { note "the sentinel never reached the clipboard (xclip)" >&"$E2E_OUT"; return 1; }
   click "$1" "$2" "$3"
-  if wait_until 5 clipboard_changed; then clipboard; fi
+  wait_until 5 clipboard_changed || return 1
+  clipboard
 }
+lost_click() { input_retry "$1 was not handled: the clipboard kept the sentinel"; }
 
-first_row_copies() { [ "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" = "$1" ]; }
-first_row_listed() { [ -n "$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)" ]; }
+# first_row_copies CODE: a left click on the first row copies CODE ("" for an
+# empty list). A click the window did not handle counts as an input retry,
+# since the callers poll.
+first_row_copies() {
+  local got
+  got=$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1) || { lost_click "a click on the first row"; return 1; }
+  [ "$got" = "$1" ]
+}
+first_row_listed() {
+  local got
+  got=$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1) || { lost_click "a click on the first row"; return 1; }
+  [ -n "$got" ]
+}
 
 # expect_caption WHAT TEXT: the window's caption becomes exactly TEXT.
 expect_caption() {
@@ -149,41 +167,77 @@ highlighted_row_y() {
       END { if (best >= 6) printf "%d\n", top + centre; else exit 1 }'
 }
 
-# select_row KEY: focuses the list, moves the selection with KEY (ctrl+Home,
-# ctrl+End) and prints where the selected row is.
+# select_row KEY: focuses the list with a click (which copies the row it hits
+# into CLICKED), moves the selection with KEY (ctrl+Home, ctrl+End) and sets
+# ROW_Y to where the selected row is. Status 1 when no row is highlighted (an
+# empty list), 2 when the click was not handled (an input retry).
 select_row() {
-  click "${LIST_FOCUS_XY[@]}" 1
+  ROW_Y="" CLICKED=""
+  CLICKED=$(copy_at "${LIST_FOCUS_XY[@]}" 1) || { lost_click "a click into the list"; return 2; }
+  local before y=""
+  before=$(highlighted_row_y) || before=""
   keys "$1"
-  local y
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    y=$(highlighted_row_y) && { echo "$y"; return 0; }
+  # The highlight moves once the window has handled the key; where it stays,
+  # the key was lost or the clicked row is where it leads.
+  local try
+  for ((try = 0; try < 10 * E2E_TIME_SCALE; try++)); do
+    y=$(highlighted_row_y) && [ "$y" != "$before" ] && break
     sleep 0.1
   done
-  return 1
+  [ -n "$y" ] || return 1
+  ROW_Y=$y
 }
 
-# row_code_is KEY CODE: the row KEY selects copies CODE on a left click.
-# Sets ROW_Y and GOT.
+# row_code_is KEY CODE: the row KEY selects copies CODE on a left click. Sets
+# ROW_Y and GOT, and for expect_row counts the tries in ROW_TRIES and keeps
+# what other rows copied in ROW_SEEN. A click or key the window did not
+# handle counts as an input retry.
 row_code_is() {
-  GOT="" ROW_Y=""
-  ROW_Y=$(select_row "$1") || return 1
-  GOT=$(copy_at "$CODE_X" "$ROW_Y" 1)
-  [ "$GOT" = "$2" ]
+  GOT=""
+  ROW_TRIES=$((ROW_TRIES + 1))
+  select_row "$1"
+  case $? in
+    1) row_seen "no row" ;&
+    2) return 1 ;;
+  esac
+  if ! GOT=$(copy_at "$CODE_X" "$ROW_Y" 1); then
+    lost_click "a click on the selected row"
+    return 1
+  fi
+  [ "$GOT" != "$2" ] || return 0
+  if [ -n "$CLICKED" ] && [ "$GOT" = "$CLICKED" ]; then
+    input_retry "$1 left the selection on the clicked row ($GOT, want $2): the key was lost, or the list ended there"
+  fi
+  row_seen "'$GOT'"
+  return 1
+}
+# row_seen WHAT: keeps the first few different things a row showed.
+row_seen() {
+  case "|$ROW_SEEN|" in
+    *"|$1|"* | *"|…|"*) ;;
+    *) if [ "$(grep -o '|' <<<"$ROW_SEEN" | wc -l)" -ge 4 ]; then ROW_SEEN+="|…"; else ROW_SEEN+="${ROW_SEEN:+|}$1"; fi ;;
+  esac
 }
 
 # expect_row WHAT KEY INDEX SECONDS: the selected row, once it holds CSV row
-# INDEX, copies its code on a left click and its name on a right click.
+# INDEX, copies its code on a left click and its name on a right click. Until
+# then it is tried again: a list still filling is waited for, each try noted
+# with what it showed meanwhile.
 expect_row() {
   local what=$1 key=$2 i=$3
+  ROW_TRIES=0 ROW_SEEN=""
   if wait_until "$4" row_code_is "$key" "${codes[i]}"; then
     pass "$what: left click copies ${codes[i]}"
   else
     fail "$what: left click copied '$GOT', want '${codes[i]}'"
     return
   fi
+  [ "$ROW_TRIES" -eq 1 ] ||
+    note "$what: $ROW_TRIES tries until the row held ${codes[i]} (before: ${ROW_SEEN//|/, })"
   local name
-  name=$(copy_at "$CODE_X" "$ROW_Y" 3)
-  if [ "$name" = "${names[i]}" ]; then
+  if ! name=$(copy_at "$CODE_X" "$ROW_Y" 3); then
+    fail "$what: the right click was not handled (the clipboard kept the sentinel)"
+  elif [ "$name" = "${names[i]}" ]; then
     pass "$what: right click copies ${names[i]}"
   else
     fail "$what: right click copied '$name', want '${names[i]}'"
@@ -208,18 +262,20 @@ close_with_escape() {
 }
 
 # type_search TEXT [paste]: replaces the search box's text with TEXT and checks
-# it arrived. xdotool types a character the keyboard map lacks by mapping a
-# spare key for a moment; on a busy machine the program may read the key after
-# the map has changed back, so typing that did not arrive whole is tried again.
-# E2E_TYPE_DELAY_MS gives a program that reads a changed map late (Wine does)
-# the time to. With paste, TEXT is pasted from the clipboard instead: a button
-# click soon after such a remap was now and then lost before it reached the
-# program (its search never reached the driver), so tests that click after
-# Chinese text paste it.
+# it arrived, trying up to three times; each try again is an input retry.
+# xdotool types a character the keyboard map lacks by mapping a spare key for
+# a moment; on a busy machine the program may read the key after the map has
+# changed back, a fault of the typing, not of the program, and the retry says
+# so. E2E_TYPE_DELAY_MS gives a program that reads a changed map late (Wine
+# does) the time to. With paste, TEXT is pasted from the clipboard instead: a
+# button click soon after such a remap was now and then lost before it
+# reached the program (its search never reached the driver), so tests that
+# click after Chinese text paste it.
 type_search() {
-  local attempt
+  local attempt got how=typing
+  [ "${2:-}" != paste ] || how=pasting
   for attempt in 1 2 3; do
-    if [ "${2:-}" = paste ]; then
+    if [ "$how" = pasting ]; then
       printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1
       wait_until 5 clipboard_is "$1"
       click "${SEARCH_BOX_XY[@]}" 1
@@ -229,13 +285,26 @@ type_search() {
       keys ctrl+a
       xdotool type --delay "${E2E_TYPE_DELAY_MS:-40}" "$1"
     fi
-    set_sentinel
-    keys ctrl+a ctrl+c
-    if wait_until 5 clipboard_is "$1"; then
+    if ! set_sentinel; then
+      got="(the sentinel never reached the clipboard)"
+    else
+      keys ctrl+a ctrl+c
+      if wait_until 5 clipboard_changed; then got=$(clipboard); else got="(ctrl+c copied nothing)"; fi
+    fi
+    if [ "$got" = "$1" ]; then
       pass "search box holds '$1'"
       return
     fi
-    note "entering '$1' gave '$(clipboard)' (attempt $attempt)"
+    [ "$attempt" -lt 3 ] || break
+    input_retry "$how '$1' left '$got' in the search box$(typing_fault "$how" "$1")"
   done
-  fail "search box holds '$(clipboard)', want '$1'"
+  fail "search box holds '$got', want '$1'"
+}
+
+# typing_fault HOW TEXT: says so where a retry covers the typing's own fault.
+typing_fault() {
+  [ "$1" = typing ] || return 0
+  case $2 in
+    *[![:ascii:]]*) printf ' (xdotool remaps a spare key for characters outside the keyboard map: a fault of the typing, not of the program)' ;;
+  esac
 }

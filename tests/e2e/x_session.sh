@@ -10,6 +10,11 @@ E2E_PASSES=0
 E2E_SKIPS=0
 E2E_PIDS=()       # started here, ended on exit in reverse order
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-e2e.XXXXXX")
+# Input given again, a line each: in a file, as helpers run in subshells too.
+E2E_RETRY_LOG="$E2E_TMP/input_retries"
+: >"$E2E_RETRY_LOG"
+# The script's own output, which a helper inside $(...) still reaches.
+exec {E2E_OUT}>&1
 
 e2e_cleanup() {
   local i
@@ -17,7 +22,7 @@ e2e_cleanup() {
     kill "${E2E_PIDS[i]}" 2>/dev/null || true
   done
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+    reap "${E2E_PIDS[i]}"
   done
   rm -rf "$E2E_TMP"
 }
@@ -36,11 +41,20 @@ expect() {
 }
 # For a failure that leaves nothing sensible to check afterwards.
 die() { fail "$*"; e2e_summary; exit 1; }
+# input_retry CAUSE: input is about to be given again because the last had no
+# effect. Logged with its cause and counted in the summary line, so a window
+# that loses input now and then shows in every run's output.
+input_retry() {
+  printf '%s\n' "$*" >>"$E2E_RETRY_LOG"
+  printf 'RETRY %s\n' "$*" >&"$E2E_OUT"
+}
 
 e2e_summary() {
-  local skipped=""
+  local skipped="" retries
   [ "$E2E_SKIPS" -eq 0 ] || skipped=", $E2E_SKIPS skipped"
-  printf '%d passed, %d failed%s\n' "$E2E_PASSES" "$E2E_FAILURES" "$skipped"
+  retries=$(wc -l <"$E2E_RETRY_LOG")
+  printf '%d passed, %d failed, %d input retries%s\n' "$E2E_PASSES" "$E2E_FAILURES" "$retries" \
+    "$skipped"
   [ "$E2E_FAILURES" -eq 0 ]
 }
 
@@ -108,10 +122,10 @@ copy_program() {
   done
 }
 
-# start_program LOGBASE PROGRAM: runs PROGRAM in the background, stdout and
-# stderr to LOGBASE.out/.err; sets PROGRAM_PID.
+# start_program LOGBASE PROGRAM [ARGS...]: runs PROGRAM in the background,
+# stdout and stderr to LOGBASE.out/.err; sets PROGRAM_PID.
 start_program() {
-  "$2" >"$1.out" 2>"$1.err" &
+  "${@:2}" >"$1.out" 2>"$1.err" &
   PROGRAM_PID=$!
   E2E_PIDS+=("$PROGRAM_PID")
 }
@@ -130,8 +144,22 @@ wait_for_exit() {
 # stop_program PID [SIGNAL]: ends a program that did not end by itself.
 stop_program() {
   kill -"${2:-TERM}" "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
+  reap "$1"
   forget_pid "$1"
+}
+
+# reap PID: waits for PID, signalled already, to end; KILL after 10 s. One the
+# system cannot end even so (stuck in a read) is left, with a note, not waited for.
+reap() {
+  if ! wait_until 10 process_gone "$1"; then
+    note "process $1 still running 10 s after it was told to end; killing it"
+    kill -KILL "$1" 2>/dev/null
+    if ! wait_until 10 process_gone "$1"; then
+      note "process $1 still running 10 s after KILL; left behind"
+      return
+    fi
+  fi
+  wait "$1" 2>/dev/null
 }
 
 # Drops a reaped process from clean-up, so its number, if reused, is left alone.

@@ -38,21 +38,33 @@ check_alias_held() {
     [ "$(alias_driver)" = "$driver" -a -f "$driver" ]
 }
 
-# check_window LABEL FROM_DIR CSV: /usr/bin/zelvaro, started in FROM_DIR, lists
-# the rows of CSV, finds its rows holding FRAGMENT on Enter and ends with
-# status 0 on Esc.
+# check_window LABEL FROM_DIR CSV [USER]: /usr/bin/zelvaro, started in
+# FROM_DIR (as USER, through runuser), lists the rows of CSV, finds its rows
+# holding FRAGMENT on Enter and ends with status 0 on Esc.
 check_window() {
-  local label=$1 pid hits last
+  local label=$1 pid window_pid hits last
   read_rows "$3"
   mapfile -t hits < <(matches "$FRAGMENT")
   [ "${#hits[@]}" -ge 2 ] || die "$FRAGMENT matches fewer than 2 rows of $3"
   last=$((${#codes[@]} - 1))
 
   cd "$2" || die "cannot enter $2"
-  start_program "$E2E_TMP/zelvaro" /usr/bin/zelvaro
+  if [ -n "${4:-}" ]; then
+    start_program "$E2E_TMP/zelvaro" runuser -u "$4" -- /usr/bin/zelvaro
+  else
+    start_program "$E2E_TMP/zelvaro" /usr/bin/zelvaro
+  fi
   cd - >/dev/null || die "cannot go back from $2"
   pid=$PROGRAM_PID
-  if ! find_window "$pid" Zelvaro 60; then
+  window_pid=$pid
+  # runuser stays, and hands the program's status on; the window is its child's.
+  if [ -n "${4:-}" ] && ! wait_until 10 child_of "$pid"; then
+    fail "$label: runuser started nothing (stderr: $(head -c 2000 "$E2E_TMP/zelvaro.err"))"
+    stop_program "$pid"
+    return
+  fi
+  [ -z "${4:-}" ] || window_pid=$CHILD
+  if ! find_window "$window_pid" Zelvaro 60; then
     fail "$label: no window titled Zelvaro (stderr: $(head -c 2000 "$E2E_TMP/zelvaro.err"))"
     stop_program "$pid"
     return
@@ -75,6 +87,36 @@ check_window() {
   fi
 }
 
+# child_of PID: PID has a child; sets CHILD to it.
+child_of() { CHILD=$(pgrep -P "$1" | head -n 1) && [ -n "$CHILD" ]; }
+
+# --- A clerk's account ------------------------------------------------------------
+# An ordinary user, made for the test and removed again, also when it fails.
+readonly CLERK="zelvaro-clerk-$$"
+clerk_added=false
+add_clerk() {
+  as_root useradd --create-home --user-group --shell /bin/sh "$CLERK" || return 1
+  clerk_added=true
+}
+remove_clerk() {
+  "$clerk_added" || return 0
+  as_root userdel --remove "$CLERK" 2>/dev/null ||
+    note "WARNING: could not remove the user $CLERK: run userdel --remove $CLERK"
+  clerk_added=false
+}
+
+# check_as_clerk: the installed window used by an ordinary user, who may read
+# the site's table but not change it.
+check_as_clerk() {
+  add_clerk || die "cannot add the user $CLERK"
+  expect "the site's table is root's, mode 644" \
+    "the site's table has owner $(stat -L -c '%U, mode %a' "$SITE_TABLE")" \
+    [ "$(stat -L -c '%U %a' "$SITE_TABLE")" = "root 644" ]
+  check_window "as the ordinary user $CLERK" "$(getent passwd "$CLERK" | cut -d: -f6)" \
+    "$ROOT/data/babm.csv" "$CLERK"
+  remove_clerk
+}
+
 # check_purged LABEL: nothing of the package is left, not even the site's table.
 check_purged() {
   local path left=()
@@ -95,6 +137,7 @@ lifecycle() {
   pass "apt-get install ./$(basename "$DEB")"
   check_alias_held "installed" "$before"
   check_window "installed, started from /" / "$ROOT/data/babm.csv"
+  check_as_clerk
 
   # The sample lies in the folder the program starts in next, where it would
   # show if the program read the current folder.
@@ -162,6 +205,7 @@ lifecycle_other_alias() {
 
 # Run on every exit once the test may have changed the machine.
 restore_machine() {
+  remove_clerk
   if package_present; then
     note "purging the zelvaro the test left behind"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q zelvaro >/dev/null 2>&1 ||

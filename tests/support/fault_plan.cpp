@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,9 +25,9 @@ FaultPlan FaultPlan::FromEnvironment() {
   const std::string how =
       text.substr(first + 1, second == std::string::npos ? second : second - first - 1);
   static const std::pair<const char*, How> kHows[] = {
-      {"segv", How::kSegv},  {"abort", How::kAbort},     {"kill", How::kKill},
-      {"hang", How::kHang},  {"undying", How::kUndying}, {"reply", How::kReply},
-      {"noisy", How::kNoisy}};
+      {"segv", How::kSegv},   {"abort", How::kAbort},     {"kill", How::kKill},
+      {"hang", How::kHang},   {"undying", How::kUndying}, {"reply", How::kReply},
+      {"noisy", How::kNoisy}, {"hold", How::kHold}};
   bool known = false;
   for (const auto& [name, value] : kHows) {
     if (how == name) {
@@ -73,6 +74,15 @@ void FaultPlan::HangForGood() const {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
+void FaultPlan::AwaitRelease() const {
+  // Bounded, so a test that never lets go ends the hold all the same.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!mark_.empty() && std::filesystem::exists(mark_) &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 bool FaultPlan::Strike(codedb::HostChannel* channel) const {
   switch (how_) {
     case How::kSegv:
@@ -111,6 +121,10 @@ bool FaultPlan::Strike(codedb::HostChannel* channel) const {
       }
       std::fprintf(stderr, "an unfinished line");
       Mark(getpid());
+      return false;
+    case How::kHold:
+      Mark(getpid());
+      AwaitRelease();
       return false;
   }
   return false;

@@ -11,7 +11,10 @@
 // - answers with the bytes of the file ZELVARO_DRIVER_HOST_FAULT_REPLY names,
 //   whatever they are, and goes on (reply);
 // - prints 100,000 lines on stderr, as a driver warning about every cell of a
-//   damaged file does, then answers as usual (noisy).
+//   damaged file does, then answers as usual (noisy);
+// - holds the request, answering nothing until the test removes the mark
+//   file (a minute at most), then answers as usual (hold): the program is
+//   caught in the middle of a run for as long as the test needs.
 // With RECORDS, it does so while answering that request, after reading that
 // many records of it. Just before, it writes the request number and on a
 // second line its process id (for undying, the child's) to the file
@@ -35,10 +38,12 @@ class FaultPlan : public codedb::HostHooks {
   void RecordRead() override;
 
  private:
-  enum class How { kSegv, kAbort, kKill, kHang, kUndying, kReply, kNoisy };
+  enum class How { kSegv, kAbort, kKill, kHang, kUndying, kReply, kNoisy, kHold };
   // Carries out the plan; true when it has answered the request.
   bool Strike(codedb::HostChannel* channel) const;
   [[noreturn]] void HangForGood() const;
+  // Waits until the mark is gone, or a minute has passed.
+  void AwaitRelease() const;
   // Tells the test the moment has come, and which process to end afterwards.
   void Mark(pid_t process) const;
 

@@ -1,12 +1,17 @@
 // Overlapping runs: whatever mix of start-up load, button clicks and Enter,
 // the list ends holding exactly the newest run's rows.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include <QPushButton>
 #include <QTest>
 
 #include "lookup/loader.h"
 #include "suites.h"
+#include "tests/support/planned_fault.h"
 #include "tests/support/temp_dir.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
@@ -45,10 +50,13 @@ class OverlapTest : public QObject {
   void cleanup();
   void searchRightAfterStartUpWins_data();
   void searchRightAfterStartUpWins();
+  void searchWhileTheStartUpLoadReads_data();
+  void searchWhileTheStartUpLoadReads();
   void newestOfManyClicksWins_data();
   void newestOfManyClicksWins();
 
  private:
+  void OpenWindow();
   void ExpectListFor(const QString& text);
 
   TempDir dir_;
@@ -60,7 +68,9 @@ void OverlapTest::initTestCase() {
   path_ = uitest::WriteBabm(dir_.File("db1.mdb"), uitest::LargeRows(kLargeTable));
 }
 
-void OverlapTest::init() {
+void OverlapTest::init() { window_.reset(); }
+
+void OverlapTest::OpenWindow() {
   window_ = std::make_unique<ui::MainWindow>(path_);
   window_->Created();
   window_->show();
@@ -68,7 +78,7 @@ void OverlapTest::init() {
 
 void OverlapTest::cleanup() {
   // Waiting first keeps the next window's runs apart from this one's.
-  QVERIFY(uitest::WaitForIdle(*window_, kIdleTimeoutMs));
+  if (window_) QVERIFY(uitest::WaitForIdle(*window_, kIdleTimeoutMs));
   window_.reset();
 }
 
@@ -93,13 +103,68 @@ void OverlapTest::searchRightAfterStartUpWins_data() {
 void OverlapTest::searchRightAfterStartUpWins() {
   QFETCH(bool, by_button);
   QFETCH(QString, text);
-  // The start-up load of 40,000 rows is still running.
+  OpenWindow();
+  // Before any event-loop pass: the start-up load still waits for the first frame.
   window_->SearchBox()->setText(text);
   if (by_button) {
     QTest::mouseClick(window_->QueryButton(), Qt::LeftButton);
   } else {
     QTest::keyClick(window_->SearchBox(), Qt::Key_Return);
   }
+  ExpectListFor(text);
+}
+
+void OverlapTest::searchWhileTheStartUpLoadReads_data() {
+  QTest::addColumn<bool>("by_button");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("enter, few rows") << false << QStringLiteral("霍乱77");
+  QTest::newRow("enter, many rows") << false << QStringLiteral("伤寒");
+  QTest::newRow("button, few rows") << true << QStringLiteral("霍乱77");
+  QTest::newRow("button, many rows") << true << QStringLiteral("伤寒");
+}
+
+// The driver holds the load's first request for more records (the open, the
+// statement with the first records, then this one), so the search starts at a
+// definite point: rows of the load listed, more to come.
+void OverlapTest::searchWhileTheStartUpLoadReads() {
+  QFETCH(bool, by_button);
+  QFETCH(QString, text);
+  const std::string held = dir_.File("held");
+  std::filesystem::remove(held);  // left by a case that failed while the driver held
+  {
+    zelvaro::test::PlannedFault planned("3:hold", held);
+    OpenWindow();
+  }
+  // The event loop runs meanwhile: the load waits for the window's first frame.
+  QVERIFY2(QTest::qWaitFor([&] { return std::filesystem::exists(held); }, kIdleTimeoutMs),
+           "the load never asked for more records");
+  QVERIFY2(QTest::qWaitFor([&] { return !uitest::Listed(*window_).empty(); }, kIdleTimeoutMs),
+           "the list shows none of the load's rows");
+  const std::size_t listed = uitest::Listed(*window_).size();
+  QVERIFY2(listed < kLargeTable, qPrintable(QStringLiteral("%1 rows listed").arg(listed)));
+  QCOMPARE(window_->Lookup().RunningWorkers(), 1);
+
+  // The driver goes on once the search has cleared the list; from a thread
+  // of its own, as Enter holds this one until its rows are in.
+  const std::shared_ptr<lookup::ResultStore> store = window_->Results()->Store();
+  const std::uint64_t load_clears = store->ClearCount();
+  std::atomic<bool> search_cleared = false;
+  std::thread release([&] {
+    const auto give_up = std::chrono::steady_clock::now() + zelvaro::test::kMarkWait;
+    while (store->ClearCount() == load_clears && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    search_cleared = store->ClearCount() != load_clears;
+    std::filesystem::remove(held);
+  });
+  window_->SearchBox()->setText(text);
+  if (by_button) {
+    QTest::mouseClick(window_->QueryButton(), Qt::LeftButton);
+  } else {
+    QTest::keyClick(window_->SearchBox(), Qt::Key_Return);
+  }
+  release.join();
+  QVERIFY2(search_cleared, "the search never cleared the list");
   ExpectListFor(text);
 }
 
@@ -111,6 +176,7 @@ void OverlapTest::newestOfManyClicksWins_data() {
 
 void OverlapTest::newestOfManyClicksWins() {
   QFETCH(bool, enter_last);
+  OpenWindow();
   ui::SearchBox* box = window_->SearchBox();
   QString last;
   for (int i = 0; i < 100; ++i) {
