@@ -4,6 +4,7 @@
 
 #include "text/gb18030_tables.h"
 #include "text/text.h"
+#include "text/utf8.h"
 
 namespace text::gb18030 {
 namespace {
@@ -82,15 +83,13 @@ char* PutPacked(std::uint32_t packed, char* to) {
   return to;
 }
 
-}  // namespace
-
-char* Put(char32_t cp, char* to) {
+char* PutWith(const Tables& tables, char32_t cp, char* to) {
   if (cp < 0x80) {
     *to++ = static_cast<char>(cp);
     return to;
   }
   if (cp < kFirstSupplementary) {
-    const std::uint32_t packed = GetTables().encode[cp];
+    const std::uint32_t packed = tables.encode[cp];
     if (packed == 0) {
       *to++ = '?';
       return to;
@@ -101,7 +100,7 @@ char* Put(char32_t cp, char* to) {
     *to++ = '?';
     return to;
   }
-  for (const auto& [supplementary, packed] : GetTables().supplementary_two_byte) {
+  for (const auto& [supplementary, packed] : tables.supplementary_two_byte) {
     if (supplementary == cp) return PutPacked(packed, to);
   }
   // The supplementary planes follow each other from 0x90 0x30 0x81 0x30 on.
@@ -113,6 +112,31 @@ char* Put(char32_t cp, char* to) {
   to[1] = static_cast<char>(0x30 + linear % 10);
   to[0] = static_cast<char>(0x90 + linear / 10);
   return to + 4;
+}
+
+}  // namespace
+
+char* Put(char32_t cp, char* to) { return PutWith(GetTables(), cp, to); }
+
+char* PutUtf8(std::string_view utf8, char* to) {
+  const Tables& tables = GetTables();
+  const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = at + utf8.size();
+  while (at < end) {
+    if (*at < 0x80) {
+      *to++ = static_cast<char>(*at++);
+      continue;
+    }
+    int length;
+    const char32_t cp = utf8::Next(at, end, length);
+    if (cp == utf8::kMalformed) {
+      *to++ = '?';
+    } else {
+      to = PutWith(tables, cp, to);
+    }
+    at += length;
+  }
+  return to;
 }
 
 char32_t Next(const unsigned char* at, const unsigned char* end, int& length) {

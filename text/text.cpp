@@ -13,24 +13,6 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-// Writes the GB18030 form of UTF-8 input at `to`, which has room for twice its size
-// (no character takes more), and returns the end of what it wrote.
-char* PutGb18030(std::string_view input, char* to) {
-  const auto* at = reinterpret_cast<const unsigned char*>(input.data());
-  const auto* end = at + input.size();
-  while (at < end) {
-    int length;
-    const char32_t cp = utf8::Next(at, end, length);
-    if (cp == utf8::kMalformed) {
-      *to++ = '?';
-    } else {
-      to = gb18030::Put(cp, to);
-    }
-    at += length;
-  }
-  return to;
-}
-
 }  // namespace
 
 std::size_t FindLastSingleByteChar(std::string_view text, char c) {
@@ -70,9 +52,9 @@ Text FromUtf8(std::string_view input) {
   // A short text is built on the stack, so the result gets its exact size
   // and, when small, no allocation at all.
   char small[256];
-  if (input.size() * 2 <= sizeof small) return Text(small, PutGb18030(input, small));
+  if (input.size() * 2 <= sizeof small) return Text(small, gb18030::PutUtf8(input, small));
   Text out(input.size() * 2, '\0');
-  out.resize(static_cast<std::size_t>(PutGb18030(input, out.data()) - out.data()));
+  out.resize(static_cast<std::size_t>(gb18030::PutUtf8(input, out.data()) - out.data()));
   return out;
 }
 

@@ -22,6 +22,10 @@ std::u16string ToUtf16(std::string_view text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = at + text.size();
   while (at < end) {
+    if (*at < 0x80) {  // never part of a longer character
+      out += static_cast<char16_t>(*at++);
+      continue;
+    }
     int length;
     const char32_t cp = gb18030::Next(at, end, length);
     if (cp < 0x10000) {
