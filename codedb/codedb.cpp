@@ -17,10 +17,35 @@ static_assert(kRecordsetSlots < (1 << kSlotBits));
 
 }  // namespace
 
+// Two kinds of lock: the connection's, for whatever talks to the host or
+// opens and closes a slot, and each slot's, for its recordset's records. A
+// run reading its records then takes only its own slot's lock, except to
+// fetch the next run of records. Where both are held, the connection's is
+// taken first.
 struct CodeDatabase::State {
   struct Slot {
+    std::mutex mutex;
+    // Both written only under both locks; read under either.
     RecordsetHandle handle = 0;
     std::unique_ptr<Recordset> recordset;
+  };
+
+  // The slot's recordset, its lock held, or none for a handle that names no
+  // open recordset.
+  class Held {
+   public:
+    Held(Slot* slot, RecordsetHandle handle) {
+      if (slot == nullptr) return;
+      lock_ = std::unique_lock(slot->mutex);
+      if (slot->handle == handle) slot_ = slot;
+    }
+    Recordset* operator->() const { return slot_->recordset.get(); }
+    explicit operator bool() const { return slot_ != nullptr; }
+    Slot& slot() const { return *slot_; }
+
+   private:
+    std::unique_lock<std::mutex> lock_;
+    Slot* slot_ = nullptr;
   };
 
   std::mutex mutex;
@@ -30,25 +55,42 @@ struct CodeDatabase::State {
   std::uint32_t serial = 0;
   Text last_error;
 
-  Slot* FindSlot(RecordsetHandle handle) {
+  Held Find(RecordsetHandle handle) {
     const std::uint32_t index = (handle & ((1u << kSlotBits) - 1)) - 1;
-    if (handle == 0 || index >= slots.size() || slots[index].handle != handle) return nullptr;
-    return &slots[index];
+    if (handle == 0 || index >= slots.size()) return Held(nullptr, handle);
+    return Held(&slots[index], handle);
   }
 
-  Recordset* Find(RecordsetHandle handle) {
-    Slot* slot = FindSlot(handle);
-    return slot == nullptr ? nullptr : slot->recordset.get();
+  // With the connection's lock and the slot's held: the slot freed, its
+  // recordset closed on the host when `tell_host`.
+  void Empty(Slot& slot, bool tell_host) {
+    if (slot.recordset && tell_host) slot.recordset->Close(link);
+    slot.recordset.reset();
+    slot.handle = 0;
   }
 
-  void Close(Slot& slot) {
-    if (slot.recordset) slot.recordset->Close(link);
-    slot = Slot{};
+  // With the connection's lock held.
+  void EmptyAll(bool tell_host) {
+    for (Slot& slot : slots) {
+      std::lock_guard lock(slot.mutex);
+      Empty(slot, tell_host);
+    }
   }
 
-  void CloseAll() {
-    for (Slot& slot : slots) Close(slot);
-  }
+  // An error met while only a slot's lock is held, kept as the latest when
+  // this goes.
+  struct KeptError {
+    explicit KeptError(State& state) : state(state) {}
+    ~KeptError() {
+      if (text.empty()) return;
+      std::lock_guard lock(state.mutex);
+      state.last_error = std::move(text);
+    }
+    KeptError(const KeptError&) = delete;
+    KeptError& operator=(const KeptError&) = delete;
+    State& state;
+    Text text;
+  };
 };
 
 void StartDriverEarly() { StartDriverHostEarly(); }
@@ -80,7 +122,7 @@ bool CodeDatabase::NewOpenDatabase(const Text& connection_string, bool read_only
     return false;
   }
   // The host has closed the old connection's recordsets with it.
-  for (State::Slot& slot : state_->slots) slot = State::Slot{};
+  state_->EmptyAll(false);
   state_->connected = true;
   return true;
 }
@@ -90,7 +132,7 @@ void CodeDatabase::CloseDatabase() {
   // once, so the lock comes free; the host is reaped off this thread.
   state_->link.Abort();
   std::lock_guard lock(state_->mutex);
-  for (State::Slot& slot : state_->slots) slot = State::Slot{};
+  state_->EmptyAll(false);
   state_->link.Close();
   state_->connected = false;
 }
@@ -124,6 +166,7 @@ RecordsetHandle CodeDatabase::OpenTable(const Text& statement, OpenFailure& fail
   failure = OpenFailure::kNone;
   state_->serial = (state_->serial + 1) & ((1u << (32 - kSlotBits)) - 1);
   if (state_->serial == 0) state_->serial = 1;
+  std::lock_guard slot_lock(free_slot->mutex);
   free_slot->handle = (state_->serial << kSlotBits) | (index + 1);
   free_slot->recordset = std::make_unique<Recordset>(std::move(*opened), state_->link.HostNumber());
   return free_slot->handle;
@@ -136,33 +179,37 @@ Text CodeDatabase::LastError() const {
 
 void CodeDatabase::MoveFirst(RecordsetHandle handle) {
   std::lock_guard lock(state_->mutex);
-  if (Recordset* recordset = state_->Find(handle)) {
+  if (State::Held recordset = state_->Find(handle)) {
     recordset->MoveFirst(state_->link, state_->last_error);
   }
 }
 
 bool CodeDatabase::IsEOF(RecordsetHandle handle) {
-  std::lock_guard lock(state_->mutex);
-  Recordset* recordset = state_->Find(handle);
-  return recordset == nullptr || recordset->AtEnd();
+  const State::Held recordset = state_->Find(handle);
+  return !recordset || recordset->AtEnd();
 }
 
 FieldValue CodeDatabase::ReadColByName(RecordsetHandle handle, const Text& column_name) {
-  std::lock_guard lock(state_->mutex);
-  Recordset* recordset = state_->Find(handle);
-  if (recordset == nullptr) return Text{};
-  return recordset->Read(column_name, state_->last_error);
+  // Made before the slot is held, so it keeps an error after the slot's lock
+  // is let go: the connection's lock comes first.
+  State::KeptError error(*state_);
+  const State::Held recordset = state_->Find(handle);
+  if (!recordset) return Text{};
+  return recordset->Read(column_name, error.text);
 }
 
 bool CodeDatabase::ReadFailed(RecordsetHandle handle) {
-  std::lock_guard lock(state_->mutex);
-  Recordset* recordset = state_->Find(handle);
-  return recordset == nullptr || recordset->ReadFailed();
+  const State::Held recordset = state_->Find(handle);
+  return !recordset || recordset->ReadFailed();
 }
 
 void CodeDatabase::MoveNext(RecordsetHandle handle) {
+  {
+    const State::Held recordset = state_->Find(handle);
+    if (!recordset || recordset->MoveNextWithinRun()) return;
+  }
   std::lock_guard lock(state_->mutex);
-  if (Recordset* recordset = state_->Find(handle)) {
+  if (State::Held recordset = state_->Find(handle)) {
     recordset->MoveNext(state_->link, state_->last_error);
   }
 }
@@ -170,10 +217,10 @@ void CodeDatabase::MoveNext(RecordsetHandle handle) {
 void CodeDatabase::CloseTable(RecordsetHandle handle) {
   std::lock_guard lock(state_->mutex);
   if (handle == 0) {
-    state_->CloseAll();
+    state_->EmptyAll(true);
     return;
   }
-  if (State::Slot* slot = state_->FindSlot(handle)) state_->Close(*slot);
+  if (State::Held recordset = state_->Find(handle)) state_->Empty(recordset.slot(), true);
 }
 
 }  // namespace codedb

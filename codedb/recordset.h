@@ -3,6 +3,7 @@
 // has sent, one run at a time, with a position among them. Moving past the
 // run asks the host for the next; a host that is gone ends the recordset there.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "codedb/driver_link.h"
@@ -23,6 +24,9 @@ class Recordset {
   // nothing). The statement runs again for it, which yields the same records
   // unless another program has changed the file meanwhile.
   void MoveFirst(DriverLink& link, Text& error);
+  // On to the next record when that needs nothing from the host (at the end:
+  // nothing); false when it does, and MoveNext is to be called instead.
+  bool MoveNextWithinRun();
   void MoveNext(DriverLink& link, Text& error);
   // The current record's value of the first column of that name (exact
   // bytes); empty text when there is no such column or at the end. A value
@@ -35,10 +39,20 @@ class Recordset {
  private:
   // Takes the next records; nullopt when they could not be read.
   void Take(std::optional<RecordBatch> batch);
+  void Forget() { ++record_serial_; }  // the current record's values
+
+  FieldValue Decode(std::size_t column, Text& error);
 
   std::uint32_t id_;
   std::uint64_t host_;
   std::vector<ColumnInfo> columns_;
+  // Each name once, with its first column: resolved when the recordset opens.
+  std::vector<std::pair<Text, std::size_t>> column_of_;
+  // The current record's texts as read, so a column read again is not
+  // converted again; valid where read_at_[i] is record_serial_.
+  std::vector<Text> texts_;
+  std::vector<std::uint64_t> read_at_;
+  std::uint64_t record_serial_ = 1;
   RecordBatch batch_;
   std::uint32_t current_ = 0;  // within batch_
   bool at_end_ = true;

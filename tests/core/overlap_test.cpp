@@ -12,6 +12,8 @@
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
+#include "lookup/row_rule.h"
+#include "lookup/statements.h"
 #include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
@@ -167,6 +169,50 @@ TEST_F(Overlap, ClosingTheDatabaseDuringALoad) {
 
   lookup::LoadAll(db_, *store.BeginRun());
   EXPECT_EQ(store.RowCount(), 0u);
+}
+
+// The database closed from another thread while a run reads cells, not held
+// between them: the run ends at the close, every record read before it is
+// whole, and the sanitizer builds see no race and no freed memory touched.
+TEST_F(Overlap, ClosingTheDatabaseWhileARunReadsCells) {
+  lookup::ResultStore store;
+  lookup::LoadAll(db_, *store.BeginRun());
+  const auto expected = Codes(store);
+  ASSERT_EQ(expected.size(), 3000u);
+
+  constexpr std::size_t kCloseAfterRows = 200;
+  constexpr int kMostPasses = 1000;
+  Gate read_enough;
+  std::vector<std::vector<text::Text>> passes;  // the codes read, pass by pass
+  // Pass after pass over the table, so that only the close ends the reading.
+  std::thread reader([&] {
+    std::size_t rows = 0;
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+      const codedb::RecordsetHandle handle = db_.OpenTable(lookup::LoadAllStatement());
+      if (handle == 0) return;
+      passes.emplace_back();
+      while (!db_.IsEOF(handle)) {
+        passes.back().push_back(lookup::ReadDisplayCode(db_, handle, lookup::Routine::LoadAll));
+        if (++rows == kCloseAfterRows) read_enough.Open();
+        db_.MoveNext(handle);
+      }
+      db_.CloseTable(handle);
+    }
+  });
+  const bool reached = read_enough.Wait();
+  db_.CloseDatabase();
+  reader.join();
+  ASSERT_TRUE(reached) << "the reads never reached row " << kCloseAfterRows;
+
+  ASSERT_LT(passes.size(), static_cast<std::size_t>(kMostPasses))
+      << "the close did not end the reads";
+  for (std::size_t i = 0; i + 1 < passes.size(); ++i)
+    EXPECT_EQ(passes[i], expected) << "pass " << i;
+  // The pass the close cut short: whole records up to the one being read.
+  std::vector<text::Text> cut = passes.back();
+  ASSERT_LE(cut.size(), expected.size());
+  if (!cut.empty()) cut.pop_back();
+  EXPECT_EQ(cut, std::vector<text::Text>(expected.begin(), expected.begin() + cut.size()));
 }
 
 // How a search meets a start-up load that has listed rows and reads on.
