@@ -3,9 +3,9 @@
 #include <string>
 
 #include "codedb/host/odbc_library.h"
-#include "codedb/system_library.h"
+#include "windll/system_library.h"
 
-namespace codedb {
+namespace codedb::host {
 namespace {
 
 // Every ODBC function the host calls: X(name).
@@ -41,15 +41,15 @@ OdbcFunctions odbc;
 }  // namespace
 
 text::Text LoadOdbcLibrary() {
-  const HMODULE library = LoadSystemLibrary(L"odbc32.dll");
+  const HMODULE library = windll::LoadSystemLibrary(L"odbc32.dll");
   if (library == nullptr) {
     return "the ODBC driver manager (odbc32.dll) cannot be loaded from the system folder "
            "(Windows error " +
            std::to_string(GetLastError()) + ")";
   }
   text::Text missing;
-#define ZELVARO_ODBC_RESOLVE(name)                                  \
-  odbc.name = LibraryFunction<decltype(odbc.name)>(library, #name); \
+#define ZELVARO_ODBC_RESOLVE(name)                                          \
+  odbc.name = windll::LibraryFunction<decltype(odbc.name)>(library, #name); \
   if (odbc.name == nullptr) missing += missing.empty() ? #name : ", " #name;
   ZELVARO_ODBC_FUNCTIONS(ZELVARO_ODBC_RESOLVE)
 #undef ZELVARO_ODBC_RESOLVE
@@ -59,7 +59,7 @@ text::Text LoadOdbcLibrary() {
   return {};
 }
 
-}  // namespace codedb
+}  // namespace codedb::host
 
 // The declarations of sql.h and sqlext.h, defined here so that the host's
 // calls reach the loaded driver manager; LoadOdbcLibrary has found them all
