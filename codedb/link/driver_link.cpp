@@ -159,7 +159,7 @@ void DriverLink::StopHost(HostProcess::Outcome outcome, const char* doing,
            error);
   } else if (outcome == HostProcess::Outcome::kBrokeProtocol) {
     Report(
-        std::string("the database driver host sent a reply that breaks the wire::protocol while ") +
+        std::string("the database driver host sent a reply that breaks the protocol while ") +
             doing + " (a frame larger than any reply)",
         error);
   } else {
@@ -173,7 +173,7 @@ void DriverLink::StopHost(HostProcess::Outcome outcome, const char* doing,
 void DriverLink::StopBrokenHost(const Text& why, const char* doing, Text& error) {
   std::unique_ptr<HostProcess> process = TakeHost();
   Report(
-      std::string("the database driver host sent a reply that breaks the wire::protocol while ") +
+      std::string("the database driver host sent a reply that breaks the protocol while ") +
           doing + " (" + why + ")",
       error);
   EndInBackground(std::move(process));

@@ -1,7 +1,7 @@
 #pragma once
 // The program's side of the driver host: each operation is one request and
 // one reply, within a time limit. A host that dies, misses the limit or
-// sends a reply that breaks the wire::protocol is stopped, the operation fails like
+// sends a reply that breaks the protocol is stopped, the operation fails like
 // a driver error, and the next operation starts a fresh host, connected again
 // to the same file. Not thread-safe but for Abort: the code database
 // serialises the rest.
@@ -45,7 +45,7 @@ class DriverLink {
   // The statement's recordset with its first records; nullopt when it could
   // not be run, with `rejected` set when the driver answered the statement
   // itself with an error, and clear when the driver failed (its process
-  // crashed, broke the wire::protocol or gave no answer in time, or it erred before
+  // crashed, broke the protocol or gave no answer in time, or it erred before
   // the first record).
   std::optional<OpenedRecordset> Execute(const Text& statement, Text& error, bool& rejected);
   // The next records of recordset `id` of host number `host`, which has
@@ -93,7 +93,7 @@ class DriverLink {
                                             std::uint64_t host, std::size_t columns,
                                             const char* doing, Text& error);
   // The content of a reply; nullopt when the driver failed the request (its
-  // reason, or `failed`, in `error`) or the reply broke the wire::protocol (then the
+  // reason, or `failed`, in `error`) or the reply broke the protocol (then the
   // host is stopped).
   template <typename Content>
   std::optional<Content> Accept(ReadReply<Content> read, const char* doing, const char* failed,
@@ -105,7 +105,7 @@ class DriverLink {
   // `waited` is how long it was waited for.
   void StopHost(HostProcess::Outcome outcome, const char* doing, std::chrono::milliseconds waited,
                 Text& error);
-  // The same for a reply that breaks the wire::protocol; `why` says how.
+  // The same for a reply that breaks the protocol; `why` says how.
   void StopBrokenHost(const Text& why, const char* doing, Text& error);
   void Report(const std::string& line, Text& error) const;
 

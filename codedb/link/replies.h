@@ -1,7 +1,7 @@
 #pragma once
 // The host's replies as the program reads them. The host is the part we
 // expect to go wrong, so a reply is believed only once every count, length
-// and kind in it has been checked against the wire::protocol and the bytes there.
+// and kind in it has been checked against the protocol and the bytes there.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ struct OpenedRecordset {
 };
 
 // What a reply says: the request succeeded, the driver failed it (with its
-// reason), or the reply breaks the wire::protocol (with what is wrong with it).
+// reason), or the reply breaks the protocol (with what is wrong with it).
 enum class Verdict { kSucceeded, kFailed, kBroken };
 
 template <typename Content>
