@@ -158,10 +158,9 @@ void DriverLink::StopHost(HostProcess::Outcome outcome, const char* doing,
     Report("the database driver gave no answer within " + Describe(waited) + " while " + doing,
            error);
   } else if (outcome == HostProcess::Outcome::kBrokeProtocol) {
-    Report(
-        std::string("the database driver host sent a reply that breaks the protocol while ") +
-            doing + " (a frame larger than any reply)",
-        error);
+    Report(std::string("the database driver host sent a reply that breaks the protocol while ") +
+               doing + " (a frame larger than any reply)",
+           error);
   } else {
     // It closed the channel itself: it is ending, so its status comes at once.
     process->Kill();
@@ -172,10 +171,9 @@ void DriverLink::StopHost(HostProcess::Outcome outcome, const char* doing,
 
 void DriverLink::StopBrokenHost(const Text& why, const char* doing, Text& error) {
   std::unique_ptr<HostProcess> process = TakeHost();
-  Report(
-      std::string("the database driver host sent a reply that breaks the protocol while ") +
-          doing + " (" + why + ")",
-      error);
+  Report(std::string("the database driver host sent a reply that breaks the protocol while ") +
+             doing + " (" + why + ")",
+         error);
   EndInBackground(std::move(process));
 }
 
