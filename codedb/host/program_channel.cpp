@@ -6,6 +6,9 @@
 #include "codedb/wire/protocol.h"
 
 namespace codedb::host {
+
+namespace protocol = wire::protocol;
+
 namespace {
 
 // Reads in steps of this much at most, so the buffer grows with the bytes that
@@ -29,12 +32,11 @@ bool ProgramChannel::Fill(std::size_t wanted) {
 }
 
 bool ProgramChannel::Read(std::string& payload) {
-  if (!Fill(wire::protocol::kHeaderSize)) return false;
-  const std::uint32_t length = wire::protocol::PayloadLength(buffer_.data());
-  if (length > wire::protocol::kMaxPayload || !Fill(wire::protocol::kHeaderSize + length))
-    return false;
-  payload.assign(buffer_, wire::protocol::kHeaderSize, length);
-  buffer_.erase(0, wire::protocol::kHeaderSize + length);
+  if (!Fill(protocol::kHeaderSize)) return false;
+  const std::uint32_t length = protocol::PayloadLength(buffer_.data());
+  if (length > protocol::kMaxPayload || !Fill(protocol::kHeaderSize + length)) return false;
+  payload.assign(buffer_, protocol::kHeaderSize, length);
+  buffer_.erase(0, protocol::kHeaderSize + length);
   return true;
 }
 
