@@ -3,11 +3,18 @@
 #include <array>
 #include <mutex>
 
-#include "codedb/connection_string.h"
-#include "codedb/driver_link.h"
-#include "codedb/recordset.h"
+#include "codedb/cell_value.h"
+#include "codedb/link/driver_link.h"
+#include "codedb/link/recordset.h"
+#include "codedb/wire/connection_string.h"
 
 namespace codedb {
+
+using link::DriverLink;
+using link::OpenedRecordset;
+using link::Recordset;
+using wire::DatabaseFileOf;
+
 namespace {
 
 // Handles carry their slot in the low bits and a serial number above, so a
@@ -93,11 +100,21 @@ struct CodeDatabase::State {
   };
 };
 
-void StartDriverEarly() { StartDriverHostEarly(); }
+Text AccessConnectionString(const Text& path) {
+  Text connection = "ODBC;DBQ=" + path;
+  const std::size_t last_backslash = text::FindLastSingleByteChar(path, '\\');
+  if (last_backslash != std::string_view::npos) {
+    connection += ";DefaultDir=" + path.substr(0, last_backslash);
+  }
+  connection += ";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;";
+  return connection;
+}
+
+void StartDriverEarly() { link::StartDriverHostEarly(); }
 
 void OpenEarly(const Text& path) {
   const Text connection_string = AccessConnectionString(path);
-  OpenOnEarlyHost(connection_string, DatabaseFileOf(connection_string), true, true);
+  link::OpenOnEarlyHost(connection_string, DatabaseFileOf(connection_string), true, true);
 }
 
 CodeDatabase::CodeDatabase() : state_(std::make_unique<State>()) {}
@@ -125,6 +142,11 @@ bool CodeDatabase::NewOpenDatabase(const Text& connection_string, bool read_only
   state_->EmptyAll(false);
   state_->connected = true;
   return true;
+}
+
+bool CodeDatabase::Connected() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->connected;
 }
 
 void CodeDatabase::CloseDatabase() {
@@ -195,7 +217,7 @@ FieldValue CodeDatabase::ReadColByName(RecordsetHandle handle, const Text& colum
   State::KeptError error(*state_);
   const State::Held recordset = state_->Find(handle);
   if (!recordset) return Text{};
-  return recordset->Read(column_name, error.text);
+  return DecodeCell(recordset->Read(column_name, error.text));
 }
 
 bool CodeDatabase::ReadFailed(RecordsetHandle handle) {

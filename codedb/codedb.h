@@ -71,6 +71,8 @@ class CodeDatabase {
   // driver, instead of a little longer than the driver's own time-outs; for
   // tests, which shorten it around a hang they plan.
   void SetHostAnswerTimeLimit(std::chrono::milliseconds limit);
+  // Whether a connection is open: from a successful open until CloseDatabase.
+  bool Connected() const;
   // Closes every open recordset, then the connection; without one, nothing.
   // Returns at once, from any thread, even while the driver is stuck: an
   // operation waiting for it then fails.

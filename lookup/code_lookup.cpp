@@ -2,12 +2,16 @@
 
 #include <utility>
 
+#include "codedb/codedb.h"
 #include "lookup/loader.h"
+#include "lookup/worker.h"
 
 namespace lookup {
 
+class CodeLookup::Database : public codedb::CodeDatabase {};
+
 CodeLookup::CodeLookup(Text database_path, std::shared_ptr<ResultStore> results)
-    : database_(std::make_shared<codedb::CodeDatabase>()),
+    : database_(std::make_shared<Database>()),
       results_(std::move(results)),
       running_workers_(std::make_shared<std::atomic<int>>(0)),
       first_frame_(std::make_shared<Gate>()) {
@@ -50,7 +54,10 @@ void CodeLookup::Close() {
   database_->CloseDatabase();
 }
 
-void CodeLookup::StartWorkerRun(LoaderJob routine) {
+bool CodeLookup::IsOpen() const { return database_->Connected(); }
+
+template <typename Routine>
+void CodeLookup::StartWorkerRun(Routine routine) {
   running_workers_->fetch_add(1);
   const bool started = StartRun(database_, results_,
                                 [routine = std::move(routine), running = running_workers_](

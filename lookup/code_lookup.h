@@ -10,12 +10,10 @@
 #include <memory>
 #include <optional>
 
-#include "codedb/codedb.h"
 #include "lookup/gate.h"
 #include "lookup/result_store.h"
 #include "lookup/search_text.h"
 #include "lookup/shown_rows.h"
-#include "lookup/worker.h"
 
 namespace lookup {
 
@@ -69,14 +67,21 @@ class CodeLookup {
   // the window.
   void Close();
 
-  // The connection the runs read, for a look from outside.
-  codedb::CodeDatabase& Database() const { return *database_; }
+  // Whether the connection the runs read is open: from a successful open
+  // until Close.
+  bool IsOpen() const;
 
  private:
-  void StartWorkerRun(LoaderJob routine);
+  // The connection, known here by a name of lookup's own so that a window
+  // sees no database type (code_lookup.cpp).
+  class Database;
+
+  // `routine` is a LoaderJob (worker.h).
+  template <typename Routine>
+  void StartWorkerRun(Routine routine);
 
   // Shared with the workers, which may read on after the window has gone.
-  std::shared_ptr<codedb::CodeDatabase> database_;
+  std::shared_ptr<Database> database_;
   std::shared_ptr<ResultStore> results_;
   std::shared_ptr<std::atomic<int>> running_workers_;
   // Opens once the first frame is out; the start-up load waits at it.

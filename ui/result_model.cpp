@@ -6,7 +6,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include "lookup/loader.h"
+#include "lookup/result_sink.h"
 
 namespace ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "codedb/codedb.h"
+#include "lookup/early_start.h"
 #include "ui/qt_text.h"
 #include "ui/runtime_error_box.h"
 #include "ui/search_box.h"
@@ -10,7 +10,7 @@
 namespace ui {
 
 StartedProgram StartProgram(char* program_path) {
-  codedb::StartDriverEarly();
+  lookup::StartDriverEarly();
 
   // The program takes no arguments, so none are passed on to Qt either. Qt
   // keeps what it is given for as long as it runs.
@@ -27,7 +27,7 @@ StartedProgram StartProgram(char* program_path) {
   const text::Text path = FromQString(program_dir + QStringLiteral("/db1.mdb"));
   // The driver opens the file while the window is built; the window's lookup
   // then finds it open, or learns why not, as if it had opened it itself.
-  codedb::OpenEarly(path);
+  lookup::OpenEarly(path);
   auto* window = new MainWindow(path);
   window->Created();
   window->show();

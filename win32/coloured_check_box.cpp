@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "codedb/system_library.h"
+#include "windll/system_library.h"
 
 namespace win32 {
 namespace {
@@ -20,11 +20,11 @@ struct ThemeFunctions {
 
 const ThemeFunctions& Theme() {
   static const ThemeFunctions functions = [] {
-    const HMODULE uxtheme = codedb::LoadSystemLibrary(L"uxtheme.dll");
+    const HMODULE uxtheme = windll::LoadSystemLibrary(L"uxtheme.dll");
     ThemeFunctions found{
-        codedb::LibraryFunction<decltype(&::GetWindowTheme)>(uxtheme, "GetWindowTheme"),
-        codedb::LibraryFunction<decltype(&::GetThemePartSize)>(uxtheme, "GetThemePartSize"),
-        codedb::LibraryFunction<decltype(&::DrawThemeBackground)>(uxtheme, "DrawThemeBackground")};
+        windll::LibraryFunction<decltype(&::GetWindowTheme)>(uxtheme, "GetWindowTheme"),
+        windll::LibraryFunction<decltype(&::GetThemePartSize)>(uxtheme, "GetThemePartSize"),
+        windll::LibraryFunction<decltype(&::DrawThemeBackground)>(uxtheme, "DrawThemeBackground")};
     if (!found.window_theme || !found.part_size || !found.draw_background) found = {};
     return found;
   }();

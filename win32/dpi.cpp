@@ -1,6 +1,6 @@
 #include "win32/dpi.h"
 
-#include "codedb/system_library.h"
+#include "windll/system_library.h"
 
 namespace win32 {
 namespace {
@@ -15,8 +15,8 @@ const DpiFunctions& Functions() {
   static const DpiFunctions functions = [] {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     return DpiFunctions{
-        codedb::LibraryFunction<decltype(&::GetDpiForWindow)>(user32, "GetDpiForWindow"),
-        codedb::LibraryFunction<decltype(&::AdjustWindowRectExForDpi)>(user32,
+        windll::LibraryFunction<decltype(&::GetDpiForWindow)>(user32, "GetDpiForWindow"),
+        windll::LibraryFunction<decltype(&::AdjustWindowRectExForDpi)>(user32,
                                                                        "AdjustWindowRectExForDpi")};
   }();
   return functions;

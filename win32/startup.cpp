@@ -1,13 +1,13 @@
 #include "win32/startup.h"
 
-#include "codedb/codedb.h"
+#include "lookup/early_start.h"
 #include "win32/program_dir.h"
 #include "win32/wide_text.h"
 
 namespace win32 {
 
 MainWindow* StartProgram() {
-  codedb::StartDriverEarly();
+  lookup::StartDriverEarly();
 
   const text::Text program_dir = ProgramDirectory();
   // Relative names resolve in the program's own folder, whatever folder it was
@@ -17,7 +17,7 @@ MainWindow* StartProgram() {
   const text::Text path = DatabasePath(program_dir);
   // The driver opens the file while the window is built; the window's lookup
   // then finds it open, or learns why not, as if it had opened it itself.
-  codedb::OpenEarly(path);
+  lookup::OpenEarly(path);
   auto* window = new MainWindow(path);
   window->Created();
   if (IsWindow(window->Handle())) window->Show();

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace codedb {
+namespace codedb::host {
 namespace {
 
 // What `fill(buffer, room)` writes, for the functions that return the length
@@ -100,4 +100,4 @@ std::optional<std::string> AnsiPath(const std::wstring& path, const AnsiNaming& 
   return std::nullopt;
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -12,7 +12,7 @@
 
 #include "text/text.h"
 
-namespace codedb {
+namespace codedb::host {
 
 // `wide` in the ANSI code page, when that code page has every one of its characters.
 std::optional<std::string> ToAnsi(std::wstring_view wide);
@@ -38,4 +38,4 @@ AnsiNaming SystemAnsiNaming();
 std::optional<std::string> AnsiPath(const std::wstring& path, const AnsiNaming& naming,
                                     text::Text& why);
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "codedb/driver_text.h"
+#include "codedb/wire/driver_text.h"
 
-namespace codedb {
+namespace codedb::host {
 
 text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
   std::string line;
@@ -30,7 +30,7 @@ text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
-  return FromDriverText(line);
+  return wire::FromDriverText(line);
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

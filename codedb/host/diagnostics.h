@@ -4,10 +4,10 @@
 
 #include "text/text.h"
 
-namespace codedb {
+namespace codedb::host {
 
 // Every diagnostic record of the handle, read once, as "[SQLSTATE] message"
 // joined by "; ". Empty when the driver left none.
 text::Text ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle);
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace codedb {
+namespace codedb::host {
 
 void DriverLines::Take(std::string_view bytes) {
   pending_.append(bytes);
@@ -48,4 +48,4 @@ void DriverLines::PassLines(std::size_t ready) {
   }
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

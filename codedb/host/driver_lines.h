@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace codedb {
+namespace codedb::host {
 
 class DriverLines {
  public:
@@ -37,4 +37,4 @@ class DriverLines {
   bool told_cut_ = false;
 };
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -6,11 +6,11 @@
 
 #include "text/text.h"
 
-namespace codedb {
+namespace codedb::host {
 
 // `connection_string` in the driver's own text; nullopt, with why, when the
 // driver can be given no name of its database file.
 std::optional<std::string> DriverConnectionString(const text::Text& connection_string,
                                                   text::Text& why);
 
-}  // namespace codedb
+}  // namespace codedb::host

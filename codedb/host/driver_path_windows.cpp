@@ -1,11 +1,11 @@
 #include <string>
 #include <string_view>
 
-#include "codedb/connection_string.h"
 #include "codedb/host/ansi_path.h"
 #include "codedb/host/driver_path.h"
+#include "codedb/wire/connection_string.h"
 
-namespace codedb {
+namespace codedb::host {
 namespace {
 
 std::wstring ToWide(std::string_view text) {
@@ -18,7 +18,7 @@ std::wstring ToWide(std::string_view text) {
 std::optional<std::string> DriverConnectionString(const text::Text& connection_string,
                                                   text::Text& why) {
   if (auto ansi = ToAnsi(ToWide(connection_string))) return ansi;
-  const text::Text file = DatabaseFileOf(connection_string);
+  const text::Text file = wire::DatabaseFileOf(connection_string);
   if (file.empty()) {
     why = CodePageLacks("the connection string");
     return std::nullopt;
@@ -27,11 +27,11 @@ std::optional<std::string> DriverConnectionString(const text::Text& connection_s
   if (!driver_file) return std::nullopt;
   std::string driver_string;
   bool first = true;
-  for (const std::string_view attribute : ConnectionAttributes(connection_string)) {
+  for (const std::string_view attribute : wire::ConnectionAttributes(connection_string)) {
     // DefaultDir only serves names relative to it; the file's name is now
     // whole, or relative to the working folder, which a DefaultDir would move.
-    if (AttributeValue(attribute, "DEFAULTDIR")) continue;
-    std::optional<std::string> part = AttributeValue(attribute, "DBQ")
+    if (wire::AttributeValue(attribute, "DEFAULTDIR")) continue;
+    std::optional<std::string> part = wire::AttributeValue(attribute, "DBQ")
                                           ? std::optional<std::string>("DBQ=" + *driver_file)
                                           : ToAnsi(ToWide(attribute));
     if (!part) {
@@ -44,4 +44,4 @@ std::optional<std::string> DriverConnectionString(const text::Text& connection_s
   return driver_string;
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

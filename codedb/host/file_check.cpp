@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string_view>
 
-#include "codedb/driver_text.h"
+#include "codedb/wire/driver_text.h"
 
-namespace codedb {
+namespace codedb::host {
 namespace {
 
 // The header page: page 0 type and three fixed bytes, then the format name.
@@ -21,7 +21,7 @@ constexpr std::uintmax_t kJet4PageSize = 4096;
 
 text::Text NotAnAccessDatabase(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path file = DriverFilePath(path);
+  const std::filesystem::path file = wire::DriverFilePath(path);
   const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (status.type() == std::filesystem::file_type::not_found) return {};
   // Opening a pipe or a device could wait for ever.
@@ -43,4 +43,4 @@ text::Text NotAnAccessDatabase(const std::string& path) {
   return {};
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

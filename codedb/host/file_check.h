@@ -1,7 +1,7 @@
 #pragma once
 #include "text/text.h"
 
-namespace codedb {
+namespace codedb::host {
 
 // Why the file at `path` is plainly not an Access database: not a regular
 // file, too short for its header page, or without the header's signature.
@@ -9,4 +9,4 @@ namespace codedb {
 // looks for such a file in places of its own.
 text::Text NotAnAccessDatabase(const std::string& path);
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace codedb {
+namespace codedb::host {
 
 void PresetJet3Charset() {
 #ifndef _WIN32
@@ -10,4 +10,4 @@ void PresetJet3Charset() {
 #endif
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

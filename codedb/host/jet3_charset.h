@@ -1,6 +1,6 @@
 #pragma once
 // The code page the driver reads Access 97 text in.
-namespace codedb {
+namespace codedb::host {
 
 // An Access 97 (Jet 3) file keeps its text in the code page it was written in,
 // which for a code table is 936, as the Access driver on a Chinese Windows
@@ -9,4 +9,4 @@ namespace codedb {
 // connection; on Windows it does nothing.
 void PresetJet3Charset();
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "codedb/brackets.h"
-#include "codedb/driver_text.h"
+#include "codedb/host/brackets.h"
 #include "codedb/host/diagnostics.h"
+#include "codedb/wire/driver_text.h"
 
-namespace codedb {
+namespace codedb::host {
 namespace {
 
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
@@ -86,8 +86,8 @@ std::unique_ptr<OdbcRecordset> OdbcConnection::Execute(const Text& statement_tex
   RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);
   RequestStatementAttribute(statement.get(), SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY);
   RequestStatementAttribute(statement.get(), SQL_ATTR_QUERY_TIMEOUT, kStatementTimeoutSeconds);
-  std::string driver_text =
-      ToDriverText(TranslateBrackets(AdaptStatement(statement_text, dialect_), identifier_quote_));
+  std::string driver_text = wire::ToDriverText(
+      TranslateBrackets(AdaptStatement(statement_text, dialect_), identifier_quote_));
   if (!SQL_SUCCEEDED(SQLPrepare(statement.get(), reinterpret_cast<SQLCHAR*>(driver_text.data()),
                                 static_cast<SQLINTEGER>(driver_text.size())))) {
     error = ReadDiagnostics(SQL_HANDLE_STMT, statement.get());
@@ -106,4 +106,4 @@ std::unique_ptr<OdbcRecordset> OdbcConnection::Execute(const Text& statement_tex
   return recordset;
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "codedb/dialect.h"
+#include "codedb/host/dialect.h"
 #include "codedb/host/odbc_handle.h"
 #include "codedb/host/odbc_recordset.h"
 
-namespace codedb {
+namespace codedb::host {
 
 class OdbcConnection {
  public:
@@ -29,4 +29,4 @@ class OdbcConnection {
   Dialect dialect_ = Dialect::kAccess;
 };
 
-}  // namespace codedb
+}  // namespace codedb::host

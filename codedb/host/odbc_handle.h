@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace codedb {
+namespace codedb::host {
 
 class OdbcHandle {
  public:
@@ -41,4 +41,4 @@ class OdbcHandle {
   SQLHANDLE handle_ = SQL_NULL_HANDLE;
 };
 
-}  // namespace codedb
+}  // namespace codedb::host

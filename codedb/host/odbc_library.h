@@ -5,10 +5,10 @@
 // first); the host's ODBC calls reach it unchanged. Elsewhere the host links it.
 #include "text/text.h"
 
-namespace codedb {
+namespace codedb::host {
 
 // Makes the driver manager ready; empty when it is, else why the host cannot
 // work. Call once, before any ODBC call.
 text::Text LoadOdbcLibrary();
 
-}  // namespace codedb
+}  // namespace codedb::host

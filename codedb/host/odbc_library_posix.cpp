@@ -1,8 +1,8 @@
 #include "codedb/host/odbc_library.h"
 
-namespace codedb {
+namespace codedb::host {
 
 // Linked, and so loaded with the host.
 text::Text LoadOdbcLibrary() { return {}; }
 
-}  // namespace codedb
+}  // namespace codedb::host

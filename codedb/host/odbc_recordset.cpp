@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "codedb/driver_text.h"
 #include "codedb/host/diagnostics.h"
-#include "codedb/protocol.h"
+#include "codedb/wire/driver_text.h"
+#include "codedb/wire/protocol.h"
 
-namespace codedb {
+namespace codedb::host {
+
+using wire::Storage;
+
 namespace {
 
 Storage StorageFor(SQLSMALLINT sql_type) {
@@ -92,23 +95,23 @@ T Load(const char* bytes) {
 void AppendFixed(Storage storage, const char* value, SQLLEN length, std::string& out) {
   switch (storage) {
     case Storage::kBool:
-      return AppendBool(Load<unsigned char>(value) != 0, out);
+      return wire::AppendBool(Load<unsigned char>(value) != 0, out);
     case Storage::kByte:
-      return AppendByte(Load<std::uint8_t>(value), out);
+      return wire::AppendByte(Load<std::uint8_t>(value), out);
     case Storage::kShort:
-      return AppendShort(static_cast<std::int16_t>(Load<SQLINTEGER>(value)), out);
+      return wire::AppendShort(static_cast<std::int16_t>(Load<SQLINTEGER>(value)), out);
     case Storage::kInt:
-      return AppendInt(Load<SQLINTEGER>(value), out);
+      return wire::AppendInt(Load<SQLINTEGER>(value), out);
     case Storage::kFloat:
-      return AppendFloat(Load<SQLREAL>(value), out);
+      return wire::AppendFloat(Load<SQLREAL>(value), out);
     case Storage::kDouble:
       // Some drivers hand over their own narrower form (the mdbtools driver gives a
       // Single as 4 bytes when asked for a double); the length tells which.
-      if (length == sizeof(SQLREAL)) return AppendDouble(Load<SQLREAL>(value), out);
-      return AppendDouble(Load<SQLDOUBLE>(value), out);
+      if (length == sizeof(SQLREAL)) return wire::AppendDouble(Load<SQLREAL>(value), out);
+      return wire::AppendDouble(Load<SQLDOUBLE>(value), out);
     case Storage::kDateTime: {
       const auto ts = Load<SQL_TIMESTAMP_STRUCT>(value);
-      return AppendDateTime({ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second}, out);
+      return wire::AppendDateTime({ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second}, out);
     }
     case Storage::kText:
     case Storage::kBytes:
@@ -155,8 +158,8 @@ bool OdbcRecordset::ReadColumns(Text& error) {
       return Failed(error);
     }
     const std::size_t length = std::min<std::size_t>(name_length, sizeof name - 1);
-    columns_.push_back(
-        {FromDriverText({reinterpret_cast<const char*>(name), length}), StorageFor(sql_type)});
+    columns_.push_back({wire::FromDriverText({reinterpret_cast<const char*>(name), length}),
+                        StorageFor(sql_type)});
   }
   return true;
 }
@@ -186,8 +189,9 @@ std::uint32_t OdbcRecordset::AppendRecords(std::uint32_t max_rows, std::size_t m
     for (std::size_t i = 0; whole && i < columns_.size(); ++i) {
       const std::size_t record_bytes = out.size() - record_start;
       const std::size_t room = std::min<std::size_t>(
-          protocol::kMaxCellBytes,
-          record_bytes < protocol::kMaxRecordBytes ? protocol::kMaxRecordBytes - record_bytes : 0);
+          wire::protocol::kMaxCellBytes, record_bytes < wire::protocol::kMaxRecordBytes
+                                             ? wire::protocol::kMaxRecordBytes - record_bytes
+                                             : 0);
       whole = AppendCell(static_cast<SQLUSMALLINT>(i + 1), columns_[i].storage, room, out, error);
     }
     if (!whole) {
@@ -206,7 +210,7 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t
                                RecordBuffer& out, Text& error) {
   if (storage == Storage::kNone) {
     // Not fetched: such a column always reads as empty text.
-    out.AppendU32(protocol::kNullCell);
+    out.AppendU32(wire::protocol::kNullCell);
     return true;
   }
   SQLHSTMT statement = statement_.get();
@@ -218,7 +222,7 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t
       return Failed(error);
     }
     if (indicator == SQL_NULL_DATA) {
-      out.AppendU32(protocol::kNullCell);
+      out.AppendU32(wire::protocol::kNullCell);
     } else {
       std::string fixed;
       AppendFixed(storage, value, indicator, fixed);
@@ -242,7 +246,7 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t
     if (rc == SQL_NO_DATA) break;
     if (!SQL_SUCCEEDED(rc)) return Failed(error);
     if (indicator == SQL_NULL_DATA) {
-      out.AppendU32(protocol::kNullCell);
+      out.AppendU32(wire::protocol::kNullCell);
       return true;
     }
     const bool whole =
@@ -251,12 +255,12 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t
         indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) > room - pieces.size();
     const std::size_t length = whole ? static_cast<std::size_t>(indicator) : piece_room;
     if (known_too_large || pieces.size() + length > room) {
-      out.AppendU32(protocol::kOversizeCell);
+      out.AppendU32(wire::protocol::kOversizeCell);
       return true;
     }
     const bool last = rc == SQL_SUCCESS || whole;
     if (last && pieces.empty()) {
-      protocol::PutU32(piece - 4, static_cast<std::uint32_t>(length));
+      wire::protocol::PutU32(piece - 4, static_cast<std::uint32_t>(length));
       out.Commit(4 + length);
       return true;
     }
@@ -268,4 +272,4 @@ bool OdbcRecordset::AppendCell(SQLUSMALLINT number, Storage storage, std::size_t
   return true;
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

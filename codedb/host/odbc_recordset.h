@@ -10,17 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "codedb/cell_format.h"
 #include "codedb/host/odbc_handle.h"
 #include "codedb/host/record_buffer.h"
+#include "codedb/wire/cell_format.h"
+#include "text/text.h"
 
-namespace codedb {
+namespace codedb::host {
+
+using text::Text;
 
 class OdbcRecordset {
  public:
   struct Column {
     Text name;
-    Storage storage = Storage::kNone;
+    wire::Storage storage = wire::Storage::kNone;
   };
 
   // Runs a prepared statement. Null when the driver rejects it; `error` then
@@ -50,8 +53,8 @@ class OdbcRecordset {
   // Moves to the next record the driver does not report as deleted.
   Fetched FetchRecord(Text& error);
   // One cell; a text or binary value longer than `room` bytes travels as
-  // protocol::kOversizeCell.
-  bool AppendCell(SQLUSMALLINT number, Storage storage, std::size_t room, RecordBuffer& out,
+  // wire::protocol::kOversizeCell.
+  bool AppendCell(SQLUSMALLINT number, wire::Storage storage, std::size_t room, RecordBuffer& out,
                   Text& error);
   bool Failed(Text& error);
 
@@ -60,4 +63,4 @@ class OdbcRecordset {
   std::vector<Column> columns_;
 };
 
-}  // namespace codedb
+}  // namespace codedb::host

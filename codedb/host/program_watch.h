@@ -4,14 +4,14 @@
 // and keeps what the driver prints out of the program's stderr but for a few
 // whole lines per request, so a driver that floods its output on a damaged
 // file cannot flood the program's.
-#include "codedb/host/host_channel.h"
+#include "codedb/host/program_channel.h"
 
-namespace codedb {
+namespace codedb::host {
 
 // Starts the watch on `channel`; once, before the driver is loaded.
-void WatchProgram(const HostChannel& channel);
+void WatchProgram(const ProgramChannel& channel);
 
 // A request has come in: the driver may print a few lines again.
 void RenewDriverLines();
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -20,7 +20,7 @@
 // program's stderr, never through the driver's bounded stream.
 extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
-namespace codedb {
+namespace codedb::host {
 namespace {
 
 // Written into the driver's own output at each request (see DriverLines).
@@ -77,7 +77,7 @@ std::string RandomBytes() {
 
 // The watch is a process of its own, not a thread: a second thread would put
 // every malloc and free of the driver's on glibc's slower locked path.
-void WatchProgram(const HostChannel& channel) {
+void WatchProgram(const ProgramChannel& channel) {
   int output[2];
   const int program_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   if (program_stderr < 0 || pipe2(output, O_CLOEXEC) != 0) return;
@@ -116,4 +116,4 @@ void RenewDriverLines() {
   }
 }
 
-}  // namespace codedb
+}  // namespace codedb::host

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include "codedb/protocol.h"
+#include "codedb/wire/protocol.h"
 
-namespace codedb {
+namespace codedb::host {
 
 class RecordBuffer {
  public:
@@ -41,7 +41,7 @@ class RecordBuffer {
   void Commit(std::size_t count) { size_ += count; }
 
   void AppendU32(std::uint32_t value) {
-    protocol::PutU32(Room(4), value);
+    wire::protocol::PutU32(Room(4), value);
     Commit(4);
   }
   void Append(std::string_view bytes) {
@@ -64,4 +64,4 @@ class RecordBuffer {
   std::size_t capacity_ = 0;
 };
 
-}  // namespace codedb
+}  // namespace codedb::host

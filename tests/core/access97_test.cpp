@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "codedb/driver_text.h"
+#include "codedb/wire/driver_text.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "tests/support/code_table.h"
@@ -30,8 +30,8 @@ constexpr const char* kCharsetVariable = "MDB_JET3_CHARSET";
 // where MDBICONV makes it speak code page 936, each character that code page
 // lacks comes as '?'.
 std::string Western(const char* utf8, const char* in_code_page_936) {
-  const bool code_page_936 =
-      codedb::DriverEncodingOf(getenv("MDBICONV")) == codedb::DriverEncoding::kProgramText;
+  const bool code_page_936 = codedb::wire::DriverEncodingOf(getenv("MDBICONV")) ==
+                             codedb::wire::DriverEncoding::kProgramText;
   return code_page_936 ? in_code_page_936 : utf8;
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "codedb/protocol.h"
+#include "codedb/wire/protocol.h"
 #include "lookup/statements.h"
 #include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
@@ -231,7 +231,7 @@ TEST(CodeDbReading, AValueTooLargeToPassOnEndsTheRecordsOnlyWhenRead) {
   constexpr int kBefore = 600;
   constexpr int kRecords = kBefore + 2;
   for (int id = 1; id <= kRecords; ++id) {
-    const std::size_t size = id == kBefore + 1 ? codedb::protocol::kMaxCellBytes + 1 : 3;
+    const std::size_t size = id == kBefore + 1 ? codedb::wire::protocol::kMaxCellBytes + 1 : 3;
     table.rows.push_back({jet4::Value{std::int64_t{id}}, std::vector<std::uint8_t>(size, 0x5A)});
   }
   jet4::WriteDatabase(path, {table});

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "codedb/brackets.h"
-#include "codedb/dialect.h"
+#include "codedb/host/brackets.h"
+#include "codedb/host/dialect.h"
 #include "lookup/statements.h"
 #include "tests/support/code_table.h"
 
 namespace {
 
-using codedb::AdaptStatement;
-using codedb::Dialect;
+using codedb::host::AdaptStatement;
+using codedb::host::Dialect;
 using zelvaro::test::G;
 
 struct AdaptCase {
@@ -85,8 +85,8 @@ bool Take(std::string_view& rest, std::string_view word) {
 TEST_P(TypedBytes, StayInsideTheirLiteralOnLinux) {
   const text::Text statement = lookup::SearchStatement(GetParam(), GetParam());
   // As the host sends it to the Linux driver, which cannot read a quote in a literal.
-  const std::string received =
-      text::ToUtf8(codedb::TranslateBrackets(AdaptStatement(statement, Dialect::kMdbTools), '`'));
+  const std::string received = text::ToUtf8(
+      codedb::host::TranslateBrackets(AdaptStatement(statement, Dialect::kMdbTools), '`'));
   std::string_view rest = received;
   const auto take_like = [&rest] {
     if (!Take(rest, "like '") && !Take(rest, "ilike '")) return false;
@@ -105,7 +105,7 @@ TEST_P(TypedBytes, StayInsideTheirLiteralOnWindows) {
   // As the Windows program sends it, read the way a driver reads code page
   // 936 that takes a lead byte and any byte after it for one character.
   const text::Text sent = text::ReplaceStrayLeadBytes(
-      codedb::TranslateBrackets(AdaptStatement(statement, Dialect::kAccess), '`'));
+      codedb::host::TranslateBrackets(AdaptStatement(statement, Dialect::kAccess), '`'));
   int literals = 0;
   bool in_literal = false;
   for (std::size_t i = 0; i < sent.size(); ++i) {
@@ -133,9 +133,9 @@ TEST(AccessStatement, PassesUnchanged) {
 }
 
 TEST(Dialect, FollowsTheReportedDbmsName) {
-  EXPECT_EQ(codedb::DialectOf("MDBTOOLS"), Dialect::kMdbTools);
-  EXPECT_EQ(codedb::DialectOf("ACCESS"), Dialect::kAccess);
-  EXPECT_EQ(codedb::DialectOf(""), Dialect::kAccess);
+  EXPECT_EQ(codedb::host::DialectOf("MDBTOOLS"), Dialect::kMdbTools);
+  EXPECT_EQ(codedb::host::DialectOf("ACCESS"), Dialect::kAccess);
+  EXPECT_EQ(codedb::host::DialectOf(""), Dialect::kAccess);
 }
 
 // A condition on a column the table lacks, which that driver would drop.
@@ -152,7 +152,7 @@ class LikeColumns : public testing::TestWithParam<MissingCase> {};
 TEST_P(LikeColumns, NamesTheFirstComparedColumnTheTableLacks) {
   std::vector<text::Text> columns;
   for (const std::string& column : GetParam().columns) columns.push_back(G(column));
-  EXPECT_EQ(text::ToUtf8(codedb::LikeColumnMissing(G(GetParam().statement), columns)),
+  EXPECT_EQ(text::ToUtf8(codedb::host::LikeColumnMissing(G(GetParam().statement), columns)),
             GetParam().missing);
 }
 

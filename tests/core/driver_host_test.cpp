@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "codedb/driver_link.h"
+#include "codedb/link/driver_link.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "tests/support/code_table.h"
@@ -78,7 +78,8 @@ struct FaultCase {
   std::string during;  // what the program says it was doing
   bool open_fails;     // or else the load after it
   bool some_rows;      // the load keeps the records read before
-  std::chrono::milliseconds limit = codedb::kHostAnswerTimeLimit;  // for the failing operation
+  std::chrono::milliseconds limit =
+      codedb::link::kHostAnswerTimeLimit;  // for the failing operation
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -92,7 +93,7 @@ TEST_P(HostFault, FailsLikeTheDriverAndTheNextOperationWorks) {
   if (fault.open_fails) {
     db.SetHostAnswerTimeLimit(fault.limit);
     EXPECT_FALSE(db.OpenAccessFile(path_, true, true));
-    db.SetHostAnswerTimeLimit(codedb::kHostAnswerTimeLimit);
+    db.SetHostAnswerTimeLimit(codedb::link::kHostAnswerTimeLimit);
     PlannedFault::Lift();
     EXPECT_NE(Contains(db.LastError()).find(fault.during), std::string::npos) << db.LastError();
     // The next open starts afresh.
@@ -102,7 +103,7 @@ TEST_P(HostFault, FailsLikeTheDriverAndTheNextOperationWorks) {
     PlannedFault::Lift();
     db.SetHostAnswerTimeLimit(fault.limit);
     const std::vector<text::Text> first = LoadAll(db);
-    db.SetHostAnswerTimeLimit(codedb::kHostAnswerTimeLimit);
+    db.SetHostAnswerTimeLimit(codedb::link::kHostAnswerTimeLimit);
     EXPECT_NE(Contains(db.LastError()).find(fault.during), std::string::npos) << db.LastError();
     if (fault.some_rows) {
       ASSERT_GT(first.size(), 0u);

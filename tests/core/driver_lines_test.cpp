@@ -10,7 +10,7 @@
 
 namespace {
 
-using codedb::DriverLines;
+using codedb::host::DriverLines;
 
 const std::string kMark = "<request \x01\n>";  // a line end inside, as random bytes may have
 const std::string kCut = "zelvaro-driver-host: the driver printed more; the rest is left out";

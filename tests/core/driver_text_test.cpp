@@ -8,13 +8,13 @@
 #include <string>
 
 #include "codedb/codedb.h"
-#include "codedb/driver_text.h"
+#include "codedb/wire/driver_text.h"
 #include "tests/support/code_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using codedb::DriverEncoding;
+using codedb::wire::DriverEncoding;
 
 struct SettingCase {
   const char* setting;  // null: unset
@@ -39,7 +39,7 @@ TEST(DriverEncoding, FollowsTheNameOfTheSetting) {
       {"GBK2", DriverEncoding::kUnreadable},
   };
   for (const SettingCase& c : cases) {
-    EXPECT_EQ(codedb::DriverEncodingOf(c.setting), c.encoding)
+    EXPECT_EQ(codedb::wire::DriverEncodingOf(c.setting), c.encoding)
         << (c.setting == nullptr ? "unset" : c.setting);
   }
 }
@@ -66,7 +66,7 @@ class DriverSetting {
 TEST(DriverEncoding, AnUnreadableSettingFailsTheOpenAndSaysWhy) {
   // The program reads the setting once, here, before the hosts get another;
   // the one the tests run with is readable.
-  ASSERT_EQ(codedb::DriverEncodingProblem(), "");
+  ASSERT_EQ(codedb::wire::DriverEncodingProblem(), "");
   TempDir dir;
   const std::string path = zelvaro::test::WriteBabm(
       dir.File("db1.mdb"), {{zelvaro::test::T("A01"), zelvaro::test::kNull,

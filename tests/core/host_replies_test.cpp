@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "codedb/driver_link.h"
-#include "codedb/protocol.h"
+#include "codedb/link/driver_link.h"
+#include "codedb/wire/protocol.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "tests/support/code_table.h"
@@ -60,8 +60,8 @@ std::string Cells(const std::vector<std::string>& values) {
   for (const std::string& value : values) cells += value;
   return cells;
 }
-const std::string kNullCell = U32(codedb::protocol::kNullCell);
-const std::string kOversizeCell = U32(codedb::protocol::kOversizeCell);
+const std::string kNullCell = U32(codedb::wire::protocol::kNullCell);
+const std::string kOversizeCell = U32(codedb::wire::protocol::kOversizeCell);
 
 class HostReplies : public testing::Test {
  protected:
@@ -104,7 +104,7 @@ struct Malformed {
   int request;        // 1 the open, 2 the load's statement, 3 its first fetch
   std::string bytes;  // what the host sends instead of its reply
   std::string said;   // in the program's one line about it
-  std::chrono::milliseconds limit = codedb::kHostAnswerTimeLimit;  // for that request
+  std::chrono::milliseconds limit = codedb::link::kHostAnswerTimeLimit;  // for that request
 };
 
 void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
@@ -124,7 +124,7 @@ TEST_P(MalformedReply, EndsThatHostAndTheNextOperationWorks) {
     db.SetHostAnswerTimeLimit(reply.limit);
     rows = LoadAll(db).size();
   }
-  db.SetHostAnswerTimeLimit(codedb::kHostAnswerTimeLimit);
+  db.SetHostAnswerTimeLimit(codedb::link::kHostAnswerTimeLimit);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(opened, reply.request != 1);
   // What the records before the broken reply gave stays; nothing after it.

@@ -8,7 +8,7 @@
 
 namespace {
 
-using codedb::RecordBuffer;
+using codedb::host::RecordBuffer;
 
 // Writes `text` the way the host writes a cell: into the room, then counted.
 void WriteInRoom(RecordBuffer& buffer, const std::string& text, std::size_t room) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "codedb/codedb.h"
-#include "codedb/driver_link.h"
-#include "codedb/protocol.h"
+#include "codedb/link/driver_link.h"
+#include "codedb/wire/protocol.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "lookup/search_text.h"
@@ -48,8 +48,8 @@ const std::string kFailedReply = "\x02";
 const std::string kRecordsetReply = "\x03";
 const std::string kRowsReply = "\x04";
 const std::string kTextColumn = "\x07";
-const std::string kNullCell = U32(codedb::protocol::kNullCell);
-const std::string kOversizeCell = U32(codedb::protocol::kOversizeCell);
+const std::string kNullCell = U32(codedb::wire::protocol::kNullCell);
+const std::string kOversizeCell = U32(codedb::wire::protocol::kOversizeCell);
 
 // The rows part of a reply: ended, the driver's error, the count, the cells.
 std::string Records(std::uint32_t count, const std::string& cells, const std::string& error = "") {
@@ -72,7 +72,7 @@ struct OutcomeCase {
   Routine routine;
   RunOutcome outcome;
   std::size_t rows;
-  std::chrono::milliseconds limit = codedb::kHostAnswerTimeLimit;
+  std::chrono::milliseconds limit = codedb::link::kHostAnswerTimeLimit;
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "codedb/brackets.h"
 #include "codedb/codedb.h"
+#include "codedb/host/brackets.h"
 #include "lookup/loader.h"
 #include "lookup/statements.h"
 #include "tests/support/code_table.h"
@@ -81,7 +81,7 @@ struct BracketCase {
 class Brackets : public testing::TestWithParam<BracketCase> {};
 
 TEST_P(Brackets, BecomeTheQuoteCharOutsideLiterals) {
-  EXPECT_EQ(codedb::TranslateBrackets(GetParam().statement, '"'), GetParam().expected);
+  EXPECT_EQ(codedb::host::TranslateBrackets(GetParam().statement, '"'), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

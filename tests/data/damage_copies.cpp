@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "codedb/dialect.h"
+#include "codedb/host/dialect.h"
 #include "lookup/statements.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/raw_odbc.h"
@@ -25,8 +25,8 @@ namespace {
 // The search statement as the program sends it to this driver, in UTF-8.
 std::string SentSearch(const std::string& utf8) {
   const text::Text text = text::FromUtf8(utf8);
-  return text::ToUtf8(
-      codedb::AdaptStatement(lookup::SearchStatement(text, text), codedb::Dialect::kMdbTools));
+  return text::ToUtf8(codedb::host::AdaptStatement(lookup::SearchStatement(text, text),
+                                                   codedb::host::Dialect::kMdbTools));
 }
 
 // How a query ends in a child process: with rows, or by a signal.

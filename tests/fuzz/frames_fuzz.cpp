@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "codedb/host/host_channel.h"
-#include "codedb/protocol.h"
+#include "codedb/host/program_channel.h"
+#include "codedb/wire/protocol.h"
 
 namespace {
 
 // The frames a stream holds, read by the plain rule.
 std::vector<std::string> FramesIn(std::string_view stream) {
   std::vector<std::string> frames;
-  while (stream.size() >= codedb::protocol::kHeaderSize) {
-    const std::uint32_t length = codedb::protocol::PayloadLength(stream.data());
-    if (length > codedb::protocol::kMaxPayload ||
-        length > stream.size() - codedb::protocol::kHeaderSize) {
+  while (stream.size() >= codedb::wire::protocol::kHeaderSize) {
+    const std::uint32_t length = codedb::wire::protocol::PayloadLength(stream.data());
+    if (length > codedb::wire::protocol::kMaxPayload ||
+        length > stream.size() - codedb::wire::protocol::kHeaderSize) {
       break;
     }
-    frames.emplace_back(stream.substr(codedb::protocol::kHeaderSize, length));
-    stream.remove_prefix(codedb::protocol::kHeaderSize + length);
+    frames.emplace_back(stream.substr(codedb::wire::protocol::kHeaderSize, length));
+    stream.remove_prefix(codedb::wire::protocol::kHeaderSize + length);
   }
   return frames;
 }
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     left.remove_prefix(static_cast<std::size_t>(sent));
   }
   close(ends[0]);
-  codedb::HostChannel channel(std::to_string(ends[1]).c_str());
+  codedb::host::ProgramChannel channel(std::to_string(ends[1]).c_str());
   std::vector<std::string> read;
   std::string payload;
   while (channel.Read(payload)) read.push_back(payload);

@@ -5,17 +5,19 @@
 #include <cstdint>
 #include <string>
 
-#include "codedb/replies.h"
+#include "codedb/cell_value.h"
+#include "codedb/link/replies.h"
 
 namespace {
 
-void ReadEveryCell(const codedb::RecordBatch& batch,
-                   const std::vector<codedb::ColumnInfo>& columns) {
+void ReadEveryCell(const codedb::link::RecordBatch& batch,
+                   const std::vector<codedb::link::ColumnInfo>& columns) {
   for (std::uint32_t record = 0; record < batch.Count(); ++record) {
     for (std::size_t column = 0; column < columns.size(); ++column) {
-      codedb::CellState state = codedb::CellState::kValue;
+      codedb::link::CellState state = codedb::link::CellState::kValue;
       const std::string_view bytes = batch.Cell(record, column, state);
-      codedb::DecodeCell(columns[column].storage, bytes, state != codedb::CellState::kValue);
+      codedb::DecodeCell(
+          {columns[column].storage, bytes, state != codedb::link::CellState::kValue});
     }
   }
 }
@@ -24,10 +26,10 @@ void ReadEveryCell(const codedb::RecordBatch& batch,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string payload(reinterpret_cast<const char*>(data), size);
-  codedb::ReadOpenReply(payload);
+  codedb::link::ReadOpenReply(payload);
 
-  auto recordset = codedb::ReadRecordsetReply(payload);
-  if (recordset.verdict == codedb::Verdict::kSucceeded) {
+  auto recordset = codedb::link::ReadRecordsetReply(payload);
+  if (recordset.verdict == codedb::link::Verdict::kSucceeded) {
     ReadEveryCell(recordset.content.first, recordset.content.columns);
   }
 
@@ -35,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // count taken from the first byte.
   if (size > 0) {
     const std::size_t columns = data[0] % 8 + 1;
-    const auto storage = static_cast<codedb::Storage>(data[0] / 8 % 10);
-    auto rows = codedb::ReadRowsReply(payload.substr(1), columns);
-    if (rows.verdict == codedb::Verdict::kSucceeded) {
-      ReadEveryCell(rows.content, std::vector<codedb::ColumnInfo>(columns, {"c", storage}));
+    const auto storage = static_cast<codedb::wire::Storage>(data[0] / 8 % 10);
+    auto rows = codedb::link::ReadRowsReply(payload.substr(1), columns);
+    if (rows.verdict == codedb::link::Verdict::kSucceeded) {
+      ReadEveryCell(rows.content, std::vector<codedb::link::ColumnInfo>(columns, {"c", storage}));
     }
   }
   return 0;

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "codedb/protocol.h"
+#include "codedb/wire/protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using codedb::protocol::Request;
+  using codedb::wire::protocol::Request;
   const std::string_view payload(reinterpret_cast<const char*>(data), size);
-  const auto request = codedb::protocol::DecodeRequest(payload);
+  const auto request = codedb::wire::protocol::DecodeRequest(payload);
   if (!request) return 0;
-  codedb::protocol::Writer writer;
+  codedb::wire::protocol::Writer writer;
   writer.U8(static_cast<std::uint8_t>(request->kind));
   switch (request->kind) {
     case Request::kOpen:
@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   const std::string frame = writer.Finish();
-  if (frame.substr(codedb::protocol::kHeaderSize) != payload) std::abort();
+  if (frame.substr(codedb::wire::protocol::kHeaderSize) != payload) std::abort();
   return 0;
 }

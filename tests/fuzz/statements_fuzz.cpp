@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "codedb/brackets.h"
-#include "codedb/dialect.h"
+#include "codedb/host/brackets.h"
+#include "codedb/host/dialect.h"
 #include "lookup/statements.h"
 #include "text/text.h"
 
@@ -21,8 +21,8 @@ void Check(bool holds) {
 
 // What the driver receives for a statement of ours, as the host sends it.
 std::string Received(const text::Text& statement) {
-  return text::ToUtf8(codedb::TranslateBrackets(
-      codedb::AdaptStatement(statement, codedb::Dialect::kMdbTools), '`'));
+  return text::ToUtf8(codedb::host::TranslateBrackets(
+      codedb::host::AdaptStatement(statement, codedb::host::Dialect::kMdbTools), '`'));
 }
 
 // Takes `word` from the front of `rest`.
@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(Take(rest, "select * from babm where name1 ") && TakeLike(rest) && Take(rest, " or jx ") &&
         TakeLike(rest) && rest.empty());
 
-  for (const codedb::Dialect dialect : {codedb::Dialect::kAccess, codedb::Dialect::kMdbTools}) {
-    codedb::TranslateBrackets(codedb::AdaptStatement(typed, dialect), '"');
+  for (const codedb::host::Dialect dialect :
+       {codedb::host::Dialect::kAccess, codedb::host::Dialect::kMdbTools}) {
+    codedb::host::TranslateBrackets(codedb::host::AdaptStatement(typed, dialect), '"');
   }
   return 0;
 }

@@ -46,7 +46,7 @@ FaultPlan FaultPlan::FromEnvironment() {
   return plan;
 }
 
-bool FaultPlan::RequestRead(std::string_view, codedb::HostChannel& channel) {
+bool FaultPlan::RequestRead(std::string_view, codedb::host::ProgramChannel& channel) {
   ++request_;
   channel_ = &channel;
   if (request_ != at_request_ || after_records_) return false;
@@ -83,7 +83,7 @@ void FaultPlan::AwaitRelease() const {
   }
 }
 
-bool FaultPlan::Strike(codedb::HostChannel* channel) const {
+bool FaultPlan::Strike(codedb::host::ProgramChannel* channel) const {
   switch (how_) {
     case How::kSegv:
       Mark(getpid());

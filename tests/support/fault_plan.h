@@ -26,21 +26,21 @@
 #include <optional>
 #include <string>
 
-#include "codedb/host/host.h"
+#include "codedb/host/server.h"
 
 namespace zelvaro::test {
 
-class FaultPlan : public codedb::HostHooks {
+class FaultPlan : public codedb::host::ServerHooks {
  public:
   static FaultPlan FromEnvironment();
 
-  bool RequestRead(std::string_view payload, codedb::HostChannel& channel) override;
+  bool RequestRead(std::string_view payload, codedb::host::ProgramChannel& channel) override;
   void RecordRead() override;
 
  private:
   enum class How { kSegv, kAbort, kKill, kHang, kUndying, kReply, kNoisy, kHold };
   // Carries out the plan; true when it has answered the request.
-  bool Strike(codedb::HostChannel* channel) const;
+  bool Strike(codedb::host::ProgramChannel* channel) const;
   [[noreturn]] void HangForGood() const;
   // Waits until the mark is gone, or a minute has passed.
   void AwaitRelease() const;
@@ -54,7 +54,7 @@ class FaultPlan : public codedb::HostHooks {
   How how_ = How::kKill;
   std::string mark_;
   std::string reply_file_;
-  codedb::HostChannel* channel_ = nullptr;
+  codedb::host::ProgramChannel* channel_ = nullptr;
 };
 
 }  // namespace zelvaro::test

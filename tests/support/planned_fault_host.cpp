@@ -2,10 +2,10 @@
 // faults of tests/support/fault_plan.h and the request log of request_log.h.
 #include <cstdio>
 
-#include "codedb/host/host.h"
-#include "codedb/host/host_channel.h"
 #include "codedb/host/jet3_charset.h"
+#include "codedb/host/program_channel.h"
 #include "codedb/host/program_watch.h"
+#include "codedb/host/server.h"
 #include "tests/support/fault_plan.h"
 #include "tests/support/request_log.h"
 
@@ -14,12 +14,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the test driver host is started by the program under test\n");
     return 2;
   }
-  codedb::PresetJet3Charset();
-  codedb::HostChannel channel(argv[1]);
-  codedb::WatchProgram(channel);
+  codedb::host::PresetJet3Charset();
+  codedb::host::ProgramChannel channel(argv[1]);
+  codedb::host::WatchProgram(channel);
   zelvaro::test::FaultPlan faults = zelvaro::test::FaultPlan::FromEnvironment();
   zelvaro::test::RequestLog requests(faults);
-  codedb::Host host(channel, &requests);
+  codedb::host::Server host(channel, &requests);
   host.Serve();
   return 0;
 }

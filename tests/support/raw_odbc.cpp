@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "codedb/driver_text.h"
+#include "codedb/wire/driver_text.h"
 
 namespace zelvaro::test {
 namespace {
@@ -72,7 +72,7 @@ class Connection {
 };
 
 std::string DriverText(const std::string& utf8) {
-  return codedb::ToDriverText(text::FromUtf8(utf8));
+  return codedb::wire::ToDriverText(text::FromUtf8(utf8));
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ std::vector<RawRow> RawQuery(const std::string& mdb_path, const std::string& sql
                           reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
             "SQLSetEnvAttr");
   Handle dbc(SQL_HANDLE_DBC, env.get(), SQL_HANDLE_ENV);
-  Connection conn(dbc, codedb::ToDriverConnectionString(text::FromUtf8(
+  Connection conn(dbc, codedb::wire::ToDriverConnectionString(text::FromUtf8(
                            "DBQ=" + mdb_path + ";Driver={Microsoft Access Driver (*.mdb)};")));
   Handle stmt(SQL_HANDLE_STMT, dbc.get(), SQL_HANDLE_DBC);
   std::string driver_sql = DriverText(sql);
@@ -118,9 +118,9 @@ std::vector<RawRow> RawQuery(const std::string& mdb_path, const std::string& sql
         value.append(buf, piece);
         if (g == SQL_SUCCESS) break;
       }
-      row.push_back(is_null
-                        ? std::nullopt
-                        : std::optional<std::string>(text::ToUtf8(codedb::FromDriverText(value))));
+      row.push_back(
+          is_null ? std::nullopt
+                  : std::optional<std::string>(text::ToUtf8(codedb::wire::FromDriverText(value))));
     }
     rows.push_back(std::move(row));
   }

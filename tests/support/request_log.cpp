@@ -5,11 +5,11 @@
 
 namespace zelvaro::test {
 
-RequestLog::RequestLog(codedb::HostHooks& next) : next_(next) {
+RequestLog::RequestLog(codedb::host::ServerHooks& next) : next_(next) {
   if (const char* path = std::getenv("ZELVARO_DRIVER_HOST_REQUEST_LOG")) path_ = path;
 }
 
-bool RequestLog::RequestRead(std::string_view payload, codedb::HostChannel& channel) {
+bool RequestLog::RequestRead(std::string_view payload, codedb::host::ProgramChannel& channel) {
   if (!path_.empty()) {
     // Appended and closed at once: a host killed later leaves every line.
     if (std::FILE* file = std::fopen(path_.c_str(), "ab")) {

@@ -6,20 +6,20 @@
 #include <string>
 #include <string_view>
 
-#include "codedb/host/host.h"
+#include "codedb/host/server.h"
 
 namespace zelvaro::test {
 
-class RequestLog : public codedb::HostHooks {
+class RequestLog : public codedb::host::ServerHooks {
  public:
   // Passes every call on to `next` after logging it.
-  explicit RequestLog(codedb::HostHooks& next);
+  explicit RequestLog(codedb::host::ServerHooks& next);
 
-  bool RequestRead(std::string_view payload, codedb::HostChannel& channel) override;
+  bool RequestRead(std::string_view payload, codedb::host::ProgramChannel& channel) override;
   void RecordRead() override;
 
  private:
-  codedb::HostHooks& next_;
+  codedb::host::ServerHooks& next_;
   std::string path_;  // empty: not logging
 };
 

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "codedb/dialect.h"
+#include "codedb/host/dialect.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
 #include "lookup/statements.h"
@@ -101,8 +101,8 @@ std::optional<ListRows> DriverRows(const std::string& path, const text::Text& st
 }
 
 std::optional<ListRows> DriverSearchRows(const std::string& path, const QString& text) {
-  return DriverRows(path, codedb::AdaptStatement(lookup::SearchStatement(G(text), G(text)),
-                                                 codedb::Dialect::kMdbTools));
+  return DriverRows(path, codedb::host::AdaptStatement(lookup::SearchStatement(G(text), G(text)),
+                                                       codedb::host::Dialect::kMdbTools));
 }
 
 ListRows Listed(const ui::ResultModel& model) {

@@ -353,16 +353,11 @@ void WindowTest::escape() {
   auto* target = window.findChild<QWidget*>(focus, Qt::FindDirectChildrenOnly);
   target->setFocus();
   QTRY_VERIFY(target->hasFocus());
-  codedb::CodeDatabase& db = window.Lookup().Database();
-  const codedb::RecordsetHandle probe = db.OpenTable(lookup::LoadAllStatement());
-  QVERIFY(probe != 0);  // open before Esc
-  db.CloseTable(probe);
+  QVERIFY(window.Lookup().IsOpen());  // open before Esc
 
   QTest::keyClick(target, Qt::Key_Escape, modifiers);
   QCOMPARE(window.isVisible(), !closes);
-  const codedb::RecordsetHandle after = db.OpenTable(lookup::LoadAllStatement());
-  QCOMPARE(after != 0, !closes);
-  if (after != 0) db.CloseTable(after);
+  QCOMPARE(window.Lookup().IsOpen(), !closes);
 }
 
 void WindowTest::keepOnTopTogglesWithoutMoving() {

@@ -18,8 +18,8 @@
 
 namespace {
 
-using codedb::AnsiNaming;
-using codedb::AnsiPath;
+using codedb::host::AnsiNaming;
+using codedb::host::AnsiPath;
 
 std::wstring Wide(const std::string& utf8) {
   std::wstring wide(utf8.size(), L'\0');
@@ -113,11 +113,11 @@ TEST_P(AnsiPathOfFolder, OpensTheFileWithTheSystemsShortNames) {
   ASSERT_EQ(GetACP(), 936u) << "the tests run as on a Chinese Windows";
   const std::wstring path = TableIn(GetParam().name);
   text::Text why;
-  const std::optional<std::string> ansi = AnsiPath(path, codedb::SystemAnsiNaming(), why);
+  const std::optional<std::string> ansi = AnsiPath(path, codedb::host::SystemAnsiNaming(), why);
   ASSERT_TRUE(ansi) << why;
   EXPECT_EQ(ReadThroughAnsi(*ansi), GetParam().name);
   // A name the code page has passes as it is; any other takes the short name.
-  EXPECT_EQ(*ansi == codedb::ToAnsi(path).value_or(""), GetParam().in_code_page) << *ansi;
+  EXPECT_EQ(*ansi == codedb::host::ToAnsi(path).value_or(""), GetParam().in_code_page) << *ansi;
 }
 
 TEST_P(AnsiPathOfFolder, WithoutShortNamesOpensTheFileInTheWorkingFolder) {
@@ -170,10 +170,11 @@ TEST_F(AnsiPathTest, TheConnectionStringNamesTheFileAsTheDriverCanOpenIt) {
   text::Text why;
   // Written as it is, DefaultDir and all.
   const text::Text as_is = codedb::AccessConnectionString(ProgramText(inside));
-  EXPECT_EQ(codedb::DriverConnectionString(as_is, why), codedb::ToAnsi(Wide(text::ToUtf8(as_is))));
+  EXPECT_EQ(codedb::host::DriverConnectionString(as_is, why),
+            codedb::host::ToAnsi(Wide(text::ToUtf8(as_is))));
   // Renamed, without a DefaultDir that would move a relative name.
-  const std::optional<std::string> renamed =
-      codedb::DriverConnectionString(codedb::AccessConnectionString(ProgramText(outside)), why);
+  const std::optional<std::string> renamed = codedb::host::DriverConnectionString(
+      codedb::AccessConnectionString(ProgramText(outside)), why);
   ASSERT_TRUE(renamed) << why;
   const std::string prefix = "ODBC;DBQ=";
   const std::string suffix = ";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;";
