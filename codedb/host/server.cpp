@@ -1,5 +1,7 @@
 #include "codedb/host/server.h"
 
+#include <algorithm>
+
 #include "codedb/host/driver_path.h"
 #include "codedb/host/file_check.h"
 #include "codedb/host/program_watch.h"
@@ -11,9 +13,13 @@ namespace {
 using wire::protocol::Reply;
 using wire::protocol::Request;
 
-// A run of records: small enough to keep the window fed early and the memory
-// bounded, large enough that round trips cost nothing worth measuring.
-constexpr std::uint32_t kRunRecords = 512;
+// The first run of records is short, so the window shows its first rows
+// early; each later one is twice as long as the one before, up to a longest,
+// so a long load makes few round trips while a short result, whose last run
+// the program reads after the driver is done, stays short. Either bounds the
+// memory.
+constexpr std::uint32_t kFirstRunRecords = 512;
+constexpr std::uint32_t kLongestRunRecords = 4096;
 constexpr std::size_t kRunBytes = wire::protocol::kRunBytes;
 // Reading ahead looks for a waiting request this often: often enough that a
 // request waits about a millisecond at most, seldom enough to cost nothing.
@@ -111,6 +117,7 @@ std::string Server::Execute(const wire::protocol::DecodedRequest& request) {
   const Text statement(request.statement);
   if (!connection_) return Failed("no database is open");
   Entry entry;
+  entry.run_records = kFirstRunRecords;
   Text error;
   entry.recordset = connection_->Execute(statement, error);
   if (!entry.recordset) return Failed(error);
@@ -151,6 +158,7 @@ std::string Server::Rewind(std::uint32_t id) {
   Text error;
   entry->records.Clear();
   entry->count = 0;
+  entry->run_records = kFirstRunRecords;
   entry->error.clear();
   entry->ended = !entry->recordset->Rewind(error);
   if (entry->ended) return Failed(error);
@@ -168,11 +176,11 @@ Server::Entry* Server::Find(std::uint32_t id) {
 }
 
 void Server::Fill(Entry& entry, bool reading_ahead) {
-  if (entry.ended || entry.count >= kRunRecords || entry.records.size() >= kRunBytes) return;
+  if (entry.ended || entry.count >= entry.run_records || entry.records.size() >= kRunBytes) return;
   bool ended = false;
   std::uint32_t records = 0;
   entry.count += entry.recordset->AppendRecords(
-      kRunRecords - entry.count, kRunBytes - entry.records.size(),
+      entry.run_records - entry.count, kRunBytes - entry.records.size(),
       [&] {
         if (hooks_) hooks_->RecordRead();
         return !reading_ahead || ++records % kRecordsBetweenLooks != 0 ||
@@ -189,6 +197,7 @@ void Server::TakeRecords(Entry& entry, wire::protocol::Writer& reply) {
   reply.Raw(entry.records.View());
   entry.records.Clear();
   entry.count = 0;
+  entry.run_records = std::min(entry.run_records * 2, kLongestRunRecords);
 }
 
 }  // namespace codedb::host

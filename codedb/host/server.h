@@ -43,6 +43,7 @@ class Server {
     std::unique_ptr<OdbcRecordset> recordset;
     RecordBuffer records;
     std::uint32_t count = 0;
+    std::uint32_t run_records = 0;  // how many records its next run holds at most
     bool ended = false;
     Text error;
   };

@@ -8,6 +8,12 @@
 
 namespace codedb::link {
 
+// The channel's buffer each way: room for a whole run of records of the
+// usual size (a run is cut at wire::protocol::kRunBytes), so the host writes
+// one and reads on instead of waiting while the program drains it piece by
+// piece. The system may grant less; a smaller buffer is only slower.
+inline constexpr int kChannelBufferBytes = 1 << 20;
+
 using Deadline = std::chrono::steady_clock::time_point;
 
 class HostProcess {

@@ -69,6 +69,11 @@ std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
     error = std::string("no channel to the driver host: ") + std::strerror(errno);
     return nullptr;
   }
+  for (const int end : ends) {
+    for (const int option : {SO_SNDBUF, SO_RCVBUF}) {
+      setsockopt(end, SOL_SOCKET, option, &kChannelBufferBytes, sizeof kChannelBufferBytes);
+    }
+  }
   const std::string channel = std::to_string(kHostChannelFd);
   // Spawning shares this process's memory until the exec, so it is cheap,
   // but runs nothing between. The host ends when the channel closes, which

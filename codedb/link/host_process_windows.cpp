@@ -158,8 +158,8 @@ std::unique_ptr<HostProcess> HostProcess::Start(std::string& error) {
   const std::wstring name = UniquePipeName();
   platform->pipe = CreateNamedPipeW(
       name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 1 << 16,
-      1 << 16, 0, nullptr);
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+      kChannelBufferBytes, kChannelBufferBytes, 0, nullptr);
   if (platform->pipe == INVALID_HANDLE_VALUE) {
     platform->pipe = nullptr;
     error = SystemMessage("no channel to the driver host");
