@@ -4,8 +4,10 @@
 // turn so both meet the same machine. A third side, the same names with the
 // sample's jx typed in the CSV, writes the same file as filling without
 // filling: filling against it is the fill's own cost, the rest is the larger
-// file. Prints medians of the wall-clock and the processor time, their
-// ratios, and the size of the pinyin initials table the fill reads.
+// file. Prints medians of the wall-clock and the processor time with their
+// ranges, the ratios of the sides taken in the same round (median and range),
+// the sizes of the files written, and the size of the pinyin initials table
+// the fill reads.
 //
 // usage: fill_bench SAMPLE_CSV [DIR]
 #include <algorithm>
@@ -67,6 +69,22 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// "median (lowest-highest)" of v, with the given decimals.
+std::string Spread(const std::vector<double>& v, int decimals) {
+  const auto [low, high] = std::minmax_element(v.begin(), v.end());
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, Median(v), decimals, *low,
+                decimals, *high);
+  return text;
+}
+
+// Each round's time of side a over side b.
+std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size(); ++i) ratios.push_back(a[i] / b[i]);
+  return ratios;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +104,11 @@ int main(int argc, char** argv) {
         {"--overwrite", "--code-table", base + ".csv", base + ".mdb"},
         {"--overwrite", "--code-table", "--no-fill-jx", base + ".csv", base + ".mdb"},
         {"--overwrite", "--code-table", base + "_jx.csv", base + ".mdb"}};
-    for (const auto& side : sides) TimeOf(side);  // once each to warm the caches
+    std::vector<std::uintmax_t> sizes;
+    for (const auto& side : sides) {  // once each to warm the caches
+      TimeOf(side);
+      sizes.push_back(std::filesystem::file_size(side.back()));
+    }
     std::vector<std::vector<double>> wall(sides.size()), processor(sides.size());
     for (int round = 0; round < rounds; ++round) {
       // Each round starts with another side.
@@ -98,15 +120,18 @@ int main(int argc, char** argv) {
       }
     }
     const auto print = [&](const char* what, const std::vector<std::vector<double>>& times) {
-      const double fill = Median(times[0]), no_fill = Median(times[1]), typed = Median(times[2]);
-      std::printf(
-          "  %-9s filling %7.3f s, not filling %7.3f s, typed %7.3f s: filling / not "
-          "filling %.3f, filling / typed %.3f\n",
-          what, fill, no_fill, typed, fill / no_fill, fill / typed);
+      std::printf("  %-9s filling %s s, not filling %s s, typed %s s\n", what,
+                  Spread(times[0], 3).c_str(), Spread(times[1], 3).c_str(),
+                  Spread(times[2], 3).c_str());
+      std::printf("  %-9s filling / not filling %s, filling / typed %s\n", "",
+                  Spread(Ratios(times[0], times[1]), 3).c_str(),
+                  Spread(Ratios(times[0], times[2]), 3).c_str());
     };
-    std::printf("%d rows, medians of %d rounds:\n", rows, rounds);
+    std::printf("%d rows, medians (lowest-highest) of %d rounds:\n", rows, rounds);
     print("wall", wall);
     print("processor", processor);
+    std::printf("  file: filling %ju bytes, not filling %ju bytes, typed %ju bytes\n", sizes[0],
+                sizes[1], sizes[2]);
     for (const char* suffix : {".csv", "_jx.csv", ".mdb"}) std::filesystem::remove(base + suffix);
   }
 }
