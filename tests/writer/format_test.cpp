@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"non_bmp_inside_ascii", u"abc𠀁xyz", true, "fffe6162630040d801dc0078797a"},
         // Plain text starting with U+FEFF would look compressed: forced into the compressed form.
         TextCase{"leading_feff_forced_compressed", u"\uFEFFa", true, "fffe00fffe6100"},
+        TextCase{"leading_feff_before_wide_forced_compressed", u"\uFEFF急", true, "fffe00fffe2560"},
         TextCase{"empty", u"", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -171,6 +171,20 @@ TEST(ReadingsFile, ReadsCharactersAndTheLongestPhrase) {
   EXPECT_TRUE(Readings::Parse(crlf, &fault)) << fault;
 }
 
+TEST(ReadingsFile, FindsPhrasesBeyondTheBasicPlane) {
+  std::string fault;
+  const auto readings = Readings::Parse(
+      "zelvaro-pinyin-initials 1\n"
+      "U+91CD Z\n"  // 重
+      "\U00020000\u91CD QC\n"
+      "\u91CD\U00020001 CW\n"
+      "end 1 2\n",
+      &fault);
+  ASSERT_TRUE(readings) << fault;
+  NameReader reader(*readings);
+  EXPECT_EQ(reader.Read("\U00020000\u91CD\u91CD\U00020001\u91CD").initials, "QCCWZ");
+}
+
 struct DamagedCase {
   std::string name;
   std::string text;

@@ -55,9 +55,7 @@ void Compose(Normalized& n) {
 
 }  // namespace
 
-bool IsNfkcQuick(std::u32string_view text) {
-  return std::all_of(text.begin(), text.end(), IsNfkcStable);
-}
+bool IsNfkcQuick(std::u32string_view text) { return IsNfkcStable(text); }
 
 void ToNfkc(std::u32string_view in, Normalized& out) {
   out.text.clear();

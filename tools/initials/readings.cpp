@@ -44,7 +44,7 @@ class Readings::Parser {
  public:
   explicit Parser(Readings& r) : r_(r) {
     r_.basic_.assign(0x10000, 0);
-    r_.basic_starts_.assign(0x10000 / 64, 0);
+    r_.pair_starts_.assign(kPairBits / 64, 0);
   }
 
   void Line(std::string_view line) {
@@ -101,7 +101,8 @@ class Readings::Parser {
       throw LineError{"the phrase's initials are not one letter A-Z for each of its characters"};
     phrase.initials.assign(initials);
     const char32_t first = phrase.text.front();
-    if (first < 0x10000) r_.basic_starts_[first / 64] |= std::uint64_t{1} << first % 64;
+    const std::size_t bit = PairBit(first, phrase.text[1]);
+    r_.pair_starts_[bit / 64] |= std::uint64_t{1} << bit % 64;
     std::vector<Phrase>& group = r_.phrases_[first];
     const auto at = std::lower_bound(group.begin(), group.end(), phrase, Before);
     if (at != group.end() && at->text == phrase.text) throw LineError{"the phrase is given twice"};
@@ -179,11 +180,8 @@ char Readings::InitialOf(char32_t c) const {
   return letter == kNoReading ? 0 : letter;
 }
 
-const Readings::Phrase* Readings::LongestPhraseAt(std::u32string_view text) const {
-  if (text.size() < 2) return nullptr;
-  const char32_t first = text.front();
-  if (first < 0x10000 && (basic_starts_[first / 64] >> first % 64 & 1) == 0) return nullptr;
-  const auto it = phrases_.find(first);
+const Readings::Phrase* Readings::LongestPhraseFrom(std::u32string_view text) const {
+  const auto it = phrases_.find(text.front());
   if (it == phrases_.end()) return nullptr;
   const std::vector<Phrase>* group = &it->second;
   auto p = std::lower_bound(group->begin(), group->end(), text[1],

@@ -38,8 +38,12 @@ class Readings {
   // The initial (A-Z) of c read alone, or 0 when the file gives it none.
   char InitialOf(char32_t c) const;
 
-  // The longest phrase that text starts with, or nullptr.
-  const Phrase* LongestPhraseAt(std::u32string_view text) const;
+  // The longest phrase that text starts with, or nullptr. Asked at every
+  // character of every name, and few pairs of characters start a phrase.
+  const Phrase* LongestPhraseAt(std::u32string_view text) const {
+    if (text.size() < 2 || !MayStartPhrase(text[0], text[1])) return nullptr;
+    return LongestPhraseFrom(text);
+  }
 
   // Characters with a reading, and phrases.
   std::size_t character_count() const { return character_count_; }
@@ -48,14 +52,25 @@ class Readings {
  private:
   class Parser;
 
+  // The bit of pair_starts_ for a phrase starting with first, second.
+  static constexpr std::size_t kPairBits = 1 << 16;
+  static std::size_t PairBit(char32_t first, char32_t second) {
+    return static_cast<std::uint32_t>((first * 0x10001u + second) * 0x9E3779B1u) >> 16;
+  }
+  bool MayStartPhrase(char32_t first, char32_t second) const {
+    const std::size_t bit = PairBit(first, second);
+    return (pair_starts_[bit / 64] >> bit % 64 & 1) != 0;
+  }
+  const Phrase* LongestPhraseFrom(std::u32string_view text) const;
+
   std::vector<char> basic_;                    // by code point below U+10000: letter, '-' or 0
   std::unordered_map<char32_t, char> others_;  // the same above
   // The phrases by first character, each group by second character, then
   // longest first (see Before in readings.cpp). Every character of a name is
-  // looked up, so a bit for each code point below U+10000 says first whether
-  // it starts any phrase.
+  // looked up: a bit for each hash of a pair of characters says first
+  // whether a phrase may start with that pair.
   std::unordered_map<char32_t, std::vector<Phrase>> phrases_;
-  std::vector<std::uint64_t> basic_starts_;
+  std::vector<std::uint64_t> pair_starts_;
   std::size_t character_count_ = 0;
   std::size_t phrase_count_ = 0;
 };

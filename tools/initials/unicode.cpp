@@ -71,9 +71,8 @@ char32_t Composite(char32_t first, char32_t second) {
   return it != table.end() && it->first == first && it->second == second ? it->composite : 0;
 }
 
-bool IsNfkcStable(char32_t c) {
-  // Asked for every character of every name: the basic plane from a bitmap
-  // made once from the ranges.
+bool IsNfkcStable(std::u32string_view text) {
+  // Asked for every name: the basic plane from a bitmap made once from the ranges.
   static const std::vector<bool> unstable_basic = [] {
     std::vector<bool> bits(0x10000);
     for (const unicode::Range& r : Table(unicode::kUnstable, unicode::kUnstableCount)) {
@@ -81,8 +80,10 @@ bool IsNfkcStable(char32_t c) {
     }
     return bits;
   }();
-  if (c < 0x10000) return !unstable_basic[c];
-  return !InRanges(Table(unicode::kUnstable, unicode::kUnstableCount), c);
+  return std::none_of(text.begin(), text.end(), [](char32_t c) {
+    if (c < 0x10000) return static_cast<bool>(unstable_basic[c]);
+    return InRanges(Table(unicode::kUnstable, unicode::kUnstableCount), c);
+  });
 }
 
 bool IsDropped(char32_t c) { return InRanges(Table(unicode::kDropped, unicode::kDroppedCount), c); }

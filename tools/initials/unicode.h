@@ -3,6 +3,7 @@
 // initials rule need.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace initials {
 
@@ -15,8 +16,8 @@ std::uint8_t CombiningClassOf(char32_t c);
 // The canonical composite of first followed by second, Hangul included; 0 when none.
 char32_t Composite(char32_t first, char32_t second);
 
-// False for a code point that NFKC may change (see unicode::kUnstable).
-bool IsNfkcStable(char32_t c);
+// False when text holds a code point that NFKC may change (see unicode::kUnstable).
+bool IsNfkcStable(std::u32string_view text);
 
 // Punctuation or white space.
 bool IsDropped(char32_t c);

@@ -38,18 +38,22 @@ char32_t DecodeOne(std::string_view in, std::size_t i, std::size_t* length) {
 
 bool DecodeUtf8(std::string_view in, std::u32string& out) {
   bool valid = true;
+  // Room for a code point a byte, the most there can be, cut to size at the end:
+  // every name of a table passes here.
+  std::size_t n = out.size();
+  out.resize(n + in.size());
   for (std::size_t i = 0; i < in.size();) {
     // The common cases first: ASCII, and three bytes (Chinese) without a fault.
     const auto lead = static_cast<unsigned char>(in[i]);
     if (lead < 0x80) {
-      out += lead;
+      out[n++] = lead;
       ++i;
       continue;
     }
     if (lead >= 0xE1 && lead <= 0xEC && in.size() - i >= 3 &&
         Continuation(static_cast<unsigned char>(in[i + 1])) &&
         Continuation(static_cast<unsigned char>(in[i + 2]))) {
-      out +=
+      out[n++] =
           static_cast<char32_t>((lead & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F));
       i += 3;
       continue;
@@ -58,9 +62,10 @@ bool DecodeUtf8(std::string_view in, std::u32string& out) {
     const char32_t c = DecodeOne(in, i, &length);
     // U+FFFD itself is three bytes; a replacement of one byte marks a fault.
     if (c == kReplacement && length == 1) valid = false;
-    out += c;
+    out[n++] = c;
     i += length;
   }
+  out.resize(n);
   return valid;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/jet4/page_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -15,21 +16,33 @@ std::uint32_t PageFile::Allocate() {
     throw WriteError("database too large: this format holds at most " +
                      std::to_string(format_.max_file_bytes >> 30) + " GB");
   }
-  bytes_.resize(bytes_.size() + format_.page_size, 0);
+  if (n % kBlockPages == 0) {
+    blocks_.push_back(std::make_unique<std::uint8_t[]>(kBlockPages * format_.page_size));
+  }
+  ++page_count_;
   return n;
 }
 
-std::size_t PageFile::PageOffset(std::uint32_t n) const {
+std::uint8_t* PageFile::PageAt(std::uint32_t n) const {
   if (n >= page_count()) {
     throw std::logic_error("page " + std::to_string(n) + " is beyond the last page (" +
                            std::to_string(page_count()) + " allocated)");
   }
-  return static_cast<std::size_t>(n) * format_.page_size;
+  return blocks_[n / kBlockPages].get() + std::size_t{n % kBlockPages} * format_.page_size;
 }
 
-std::uint8_t* PageFile::Page(std::uint32_t n) { return bytes_.data() + PageOffset(n); }
+std::uint8_t* PageFile::Page(std::uint32_t n) { return PageAt(n); }
 
-const std::uint8_t* PageFile::Page(std::uint32_t n) const { return bytes_.data() + PageOffset(n); }
+const std::uint8_t* PageFile::Page(std::uint32_t n) const { return PageAt(n); }
+
+std::vector<std::span<const std::uint8_t>> PageFile::Pieces() const {
+  std::vector<std::span<const std::uint8_t>> pieces;
+  for (std::uint32_t first = 0; first < page_count(); first += kBlockPages) {
+    const std::uint32_t pages = std::min(kBlockPages, page_count() - first);
+    pieces.emplace_back(blocks_[first / kBlockPages].get(), std::size_t{pages} * format_.page_size);
+  }
+  return pieces;
+}
 
 std::uint32_t PageFile::AllocateDataPage(std::uint32_t owner_tdef_page) {
   const std::uint32_t n = Allocate();

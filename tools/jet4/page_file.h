@@ -1,6 +1,7 @@
 #pragma once
 // The file being built: a run of zeroed pages of its format's size, held in memory.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,13 +21,12 @@ class PageFile {
 
   // Adds a zeroed page and returns its number.
   std::uint32_t Allocate();
-  std::uint32_t page_count() const {
-    return static_cast<std::uint32_t>(bytes_.size() / format_.page_size);
-  }
-  // Valid until the next Allocate. Throws std::logic_error for a page not yet allocated.
+  std::uint32_t page_count() const { return page_count_; }
+  // Valid as long as the file. Throws std::logic_error for a page not yet allocated.
   std::uint8_t* Page(std::uint32_t n);
   const std::uint8_t* Page(std::uint32_t n) const;
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  // The file's bytes, in pieces to be written one after the other.
+  std::vector<std::span<const std::uint8_t>> Pieces() const;
 
   // Starts a data page (or a long-value page) owned by owner.
   std::uint32_t AllocateDataPage(std::uint32_t owner_tdef_page);
@@ -38,10 +38,16 @@ class PageFile {
   std::uint32_t AppendRow(std::uint32_t page, std::span<const std::uint8_t> row);
 
  private:
-  std::size_t PageOffset(std::uint32_t n) const;
+  // Pages are kept in blocks of kBlockPages, so a growing file is never
+  // copied: a million-row table's pages would otherwise be moved and faulted
+  // in again at every doubling.
+  static constexpr std::uint32_t kBlockPages = 256;
+
+  std::uint8_t* PageAt(std::uint32_t n) const;
 
   const Format& format_;
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::uint32_t page_count_ = 0;
 };
 
 }  // namespace jet4

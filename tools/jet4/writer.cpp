@@ -90,7 +90,7 @@ CellError::CellError(std::string table, std::size_t row, std::size_t column_inde
 
 void WriteDatabase(const std::string& path, const std::vector<Table>& tables, FileFormat format) {
   const PageFile file = BuildFile(FormatOf(format), tables);
-  if (auto fault = platform::WriteFileAtomically(path, file.bytes())) throw WriteError(*fault);
+  if (auto fault = platform::WriteFileAtomically(path, file.Pieces())) throw WriteError(*fault);
 }
 
 }  // namespace jet4

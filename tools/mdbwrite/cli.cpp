@@ -364,9 +364,11 @@ Input CsvInput(const Options& o, std::ostream& err) {
   return input;
 }
 
-void Write(const Input& input, const std::string& output, jet4::FileFormat format) {
+void Write(Input input, const std::string& output, jet4::FileFormat format) {
+  std::vector<jet4::Table> tables;
+  tables.push_back(std::move(input.table));  // moved, not copied: it holds every row
   try {
-    jet4::WriteDatabase(output, {input.table}, format);
+    jet4::WriteDatabase(output, tables, format);
   } catch (const jet4::CellError& e) {
     if (e.row() < input.lines.size()) {
       throw InputFault(input.file, input.lines[e.row()][e.column_index()], 0,

@@ -50,8 +50,8 @@ JxFillResult FillJx(jet4::Table& code_table, JxFill mode, const initials::Readin
     jet4::Row& row = code_table.rows[r];
     if (!WantsFill(row, mode)) continue;
     const auto* name = std::get_if<std::string>(&row[kName1Column]);
-    const initials::NameInitials& read = reader.Read(name != nullptr ? *name : std::string());
-    std::string initials = read.initials;
+    const initials::NameInitials& read = reader.Read(name != nullptr ? *name : std::string_view());
+    const std::string& initials = read.initials;
     for (const initials::Unread& u : read.unread) {
       result.notes.push_back(
           {r, u.index,
@@ -62,9 +62,8 @@ JxFillResult FillJx(jet4::Table& code_table, JxFill mode, const initials::Readin
                               "jx cut to " + std::to_string(room) +
                                   " letters: the initials of name1 are " +
                                   std::to_string(initials.size()) + " long"});
-      initials.resize(room);
     }
-    row[kJxColumn] = std::move(initials);
+    row[kJxColumn].emplace<std::string>(initials, 0, room);
     ++result.filled;
     if (!read.unread.empty()) ++result.unread_rows;
   }

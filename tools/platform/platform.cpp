@@ -126,14 +126,17 @@ void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 #endif
 
 // Writes every byte, flushes them to the disk and closes fd; returns errno's text on failure.
-std::optional<std::string> WriteAllAndClose(int fd, std::span<const std::uint8_t> bytes) {
+std::optional<std::string> WriteAllAndClose(int fd,
+                                            std::span<const std::span<const std::uint8_t>> pieces) {
   int err = 0;
-  for (std::size_t done = 0; done < bytes.size() && err == 0;) {
-    const long n = WriteSome(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-    } else {
-      done += static_cast<std::size_t>(n);
+  for (const std::span<const std::uint8_t> bytes : pieces) {
+    for (std::size_t done = 0; done < bytes.size() && err == 0;) {
+      const long n = WriteSome(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) {
+        err = n < 0 ? errno : EIO;
+      } else {
+        done += static_cast<std::size_t>(n);
+      }
     }
   }
   if (err == 0 && SyncToDisk(fd) != 0) err = errno;
@@ -237,13 +240,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* f
   return text;
 }
 
-std::optional<std::string> WriteFileAtomically(const std::string& path,
-                                               std::span<const std::uint8_t> bytes) {
+std::optional<std::string> WriteFileAtomically(
+    const std::string& path, std::span<const std::span<const std::uint8_t>> pieces) {
   std::string temp;
   const int fd = CreateBeside(path, &temp);
   if (fd < 0) return "cannot create " + path + ": " + std::strerror(errno);
   std::optional<std::string> fault;
-  if (auto reason = WriteAllAndClose(fd, bytes)) {
+  if (auto reason = WriteAllAndClose(fd, pieces)) {
     fault = temp + ": " + *reason;
   } else if (auto rename_reason = RenameOver(temp, path)) {
     fault = "cannot create " + path + ": " + *rename_reason;

@@ -22,11 +22,12 @@ bool Exists(const std::string& path);
 // The whole file, or nullopt with *fault set to "cannot read PATH: reason".
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* fault);
 
-// Writes bytes to a new file beside path, flushes it to the disk and renames it
-// over path, so path holds either what it held before or all of bytes. Returns
-// the fault ("cannot create PATH: reason"), having removed the new file, or nullopt.
-std::optional<std::string> WriteFileAtomically(const std::string& path,
-                                               std::span<const std::uint8_t> bytes);
+// Writes the pieces, one after the other, to a new file beside path, flushes it
+// to the disk and renames it over path, so path holds either what it held before
+// or all of the pieces. Returns the fault ("cannot create PATH: reason"), having
+// removed the new file, or nullopt.
+std::optional<std::string> WriteFileAtomically(
+    const std::string& path, std::span<const std::span<const std::uint8_t>> pieces);
 
 enum class Stream { kOut, kErr };
 
