@@ -1,6 +1,9 @@
 #include "codedb/link/host_process.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -49,15 +52,67 @@ HostProcess::Outcome HostProcess::Receive(std::string& payload, Deadline deadlin
   return Outcome::kDone;
 }
 
+namespace {
+
+// Ended hosts are reaped, one after another, by a single thread that lives as
+// long as the process: no thread per closing, and none caught ending while
+// the process exits, which the sanitizer build's leak check at exit does not
+// always survive.
+class Reaper {
+ public:
+  // Null when no thread could be started for it.
+  static Reaper* Get() {
+    static Reaper* const reaper = Start();
+    return reaper;
+  }
+
+  void Take(std::unique_ptr<HostProcess> process) {
+    {
+      std::lock_guard lock(mutex_);
+      waiting_.push_back(std::move(process));
+    }
+    arrived_.notify_one();
+  }
+
+ private:
+  static Reaper* Start() {
+    // Never deleted: its thread runs until the process ends.
+    auto* reaper = new Reaper;
+    try {
+      std::thread([reaper] { reaper->Run(); }).detach();
+    } catch (const std::system_error&) {
+      delete reaper;
+      return nullptr;
+    }
+    return reaper;
+  }
+
+  [[noreturn]] void Run() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      arrived_.wait(lock, [this] { return !waiting_.empty(); });
+      std::unique_ptr<HostProcess> process = std::move(waiting_.front());
+      waiting_.pop_front();
+      lock.unlock();
+      process.reset();  // waits for the host to end
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::unique_ptr<HostProcess>> waiting_;
+};
+
+}  // namespace
+
 void EndInBackground(std::unique_ptr<HostProcess> process) {
   if (!process) return;
   process->Kill();
-  try {
-    std::thread([process = std::move(process)] { process->Ending(); }).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the host is killed already; reaping it here waits
-    // only in the rare case that it cannot die at once.
+  if (Reaper* const reaper = Reaper::Get()) {
+    reaper->Take(std::move(process));
   }
+  // Without a reaper the host, killed already, is reaped here: that waits
+  // only in the rare case that it cannot die at once.
 }
 
 }  // namespace codedb::link

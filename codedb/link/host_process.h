@@ -60,9 +60,9 @@ class HostProcess {
   std::unique_ptr<Platform> platform_;
 };
 
-// Kills the host and reaps it on a thread of its own, so that the caller
-// never waits for a host the system cannot end at once (one stuck in a read
-// of a stalled share).
+// Kills the host and leaves reaping it to a thread that lives as long as the
+// process, so that the caller never waits for a host the system cannot end at
+// once (one stuck in a read of a stalled share).
 void EndInBackground(std::unique_ptr<HostProcess> process);
 
 }  // namespace codedb::link
