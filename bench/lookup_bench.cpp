@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,9 @@ void KeepTo(int cpu) {
   sched_setaffinity(0, sizeof set, &set);
 }
 
-void Compare(const char* what, const Processors& processors, bench::BareOdbc& bare,
+// False when the two listed different numbers of rows: then the bare loop ran
+// another statement than the program, and the ratio means nothing.
+bool Compare(const char* what, const Processors& processors, bench::BareOdbc& bare,
              const std::string& statement_utf8, const std::function<void()>& ours,
              std::size_t (*rows_listed)()) {
   std::vector<double> bare_times, our_times;
@@ -89,6 +92,9 @@ void Compare(const char* what, const Processors& processors, bench::BareOdbc& ba
   const double our_s = Median(our_times);
   std::printf("%-9s rows %zu (bare %zu)  bare loop %.3f s  loader %.3f s  ratio %.2f\n", what,
               rows_listed(), bare_rows, bare_s, our_s, our_s / bare_s);
+  if (rows_listed() == bare_rows) return true;
+  std::fprintf(stderr, "%s: the bare loop and the loader listed different rows\n", what);
+  return false;
 }
 
 lookup::ResultStore* g_store = nullptr;
@@ -135,18 +141,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare connection to %s failed\n", path.c_str());
     return 1;
   }
-  Compare(
-      "load-all", processors, bare, text::ToUtf8(lookup::LoadAllStatement()),
-      [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows);
+  if (!Compare(
+          "load-all", processors, bare, text::ToUtf8(lookup::LoadAllStatement()),
+          [&] { lookup::LoadAll(db, *store.BeginRun()); }, ListedRows)) {
+    return 1;
+  }
   for (int i = 2; i < argc; ++i) {
     const text::Text search_text = text::FromUtf8(argv[i]);
     // The bare loop runs what the program sends this driver, not what it writes.
-    const std::string sent = bench::SentSearchStatementUtf8(search_text);
-    std::printf("search %s: %s\n", argv[i], sent.c_str());
+    const std::optional<std::string> sent = bench::SentSearchStatementUtf8(search_text);
+    if (!sent) {
+      std::fprintf(stderr, "search %s: the bench searches texts without a quote or _\n", argv[i]);
+      return 2;
+    }
+    std::printf("search %s: %s\n", argv[i], sent->c_str());
     lookup::FixedSearchText text(search_text);
-    Compare(
-        "search", processors, bare, sent, [&] { lookup::Search(db, *store.BeginRun(), text); },
-        ListedRows);
+    if (!Compare(
+            "search", processors, bare, *sent,
+            [&] { lookup::Search(db, *store.BeginRun(), text); }, ListedRows)) {
+      return 1;
+    }
   }
   std::printf("peak RSS %.1f MB\n", PeakRssKb() / 1024.0);
   return 0;

@@ -231,12 +231,17 @@ bool CompareSearches(const std::string& table, std::size_t rows, const std::stri
                      int runs) {
   bench::BareOdbc bare;
   if (!bare.Connect(table)) return false;
-  const std::string statement = bench::SentSearchStatementUtf8(text::FromUtf8(search_utf8));
+  const std::optional<std::string> statement =
+      bench::SentSearchStatementUtf8(text::FromUtf8(search_utf8));
+  if (!statement) {
+    std::fprintf(stderr, "the bench searches texts without a quote or _\n");
+    return false;
+  }
   std::vector<double> bare_ms;
   std::size_t hits = 0;
   for (int i = 0; i < 5; ++i) {
     const std::int64_t start = bench::NowNs();
-    hits = bare.Fetch(statement).value_or(0);
+    hits = bare.Fetch(*statement).value_or(0);
     bare_ms.push_back(Ms(static_cast<double>(bench::NowNs() - start)));
   }
   const double bare_median = SpreadOf(bare_ms).median;
