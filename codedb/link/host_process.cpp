@@ -1,5 +1,9 @@
 #include "codedb/link/host_process.h"
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -88,6 +92,11 @@ class Reaper {
   }
 
   [[noreturn]] void Run() {
+#ifdef __linux__
+    // Named, so that a test waiting for the detached workers to end can tell
+    // this one, which never does, apart.
+    pthread_setname_np(pthread_self(), kReaperThreadName);
+#endif
     for (;;) {
       std::unique_lock lock(mutex_);
       arrived_.wait(lock, [this] { return !waiting_.empty(); });

@@ -65,4 +65,7 @@ class HostProcess {
 // once (one stuck in a read of a stalled share).
 void EndInBackground(std::unique_ptr<HostProcess> process);
 
+// The name of that thread, where threads have names.
+inline constexpr char kReaperThreadName[] = "host-reaper";
+
 }  // namespace codedb::link

@@ -5,11 +5,9 @@
 
 #include <chrono>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lookup/code_lookup.h"
@@ -17,26 +15,21 @@
 #include "lookup/shown_rows.h"
 #include "tests/support/code_table.h"
 #include "tests/support/listed_rows.h"
+#include "tests/support/poll.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using zelvaro::test::G;
 using zelvaro::test::Listed;
+using zelvaro::test::PollUntil;
 using Rows = std::vector<zelvaro::test::CodeAndName>;
 
-// Polls until condition holds; false when it has not within a minute.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+// Far longer than a worker takes, even under a sanitizer.
+constexpr std::chrono::minutes kWaitLimit{1};
 
 bool NoWorkerLeft(const lookup::CodeLookup& lookup) {
-  return WaitUntil([&] { return lookup.RunningWorkers() == 0; });
+  return PollUntil([&] { return lookup.RunningWorkers() == 0; }, kWaitLimit);
 }
 
 class CodeLookupTest : public testing::Test {
@@ -126,7 +119,7 @@ TEST_P(Holding, StartUpLoadReadsNothingUntilLetGo) {
   lookup::CodeLookup lookup(G(path_), store_);
   ASSERT_TRUE(lookup.Opened()) << text::ToUtf8(lookup.OpenFailure());
   lookup.StartStartupLoad();
-  ASSERT_TRUE(WaitUntil([&] { return lookup.StartupLoadHeld(); }));
+  ASSERT_TRUE(PollUntil([&] { return lookup.StartupLoadHeld(); }, kWaitLimit));
   // Held: not even the list has been cleared.
   EXPECT_EQ(store_->ClearCount(), 0u);
   EXPECT_EQ(lookup.RunningWorkers(), 1);
@@ -161,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CodeLookupTest, SearchDuringTheStartUpLoadWins) {
   lookup::CodeLookup lookup(G(path_), store_);
   lookup.StartStartupLoad();
-  ASSERT_TRUE(WaitUntil([&] { return lookup.StartupLoadHeld(); }));
+  ASSERT_TRUE(PollUntil([&] { return lookup.StartupLoadHeld(); }, kWaitLimit));
   lookup::FixedSearchText box(G("伤寒"));
   lookup.SearchHere(box);
   const Rows expected = Named("伤寒");

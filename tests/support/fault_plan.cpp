@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/poll.h"
+
 namespace zelvaro::test {
 
 FaultPlan FaultPlan::FromEnvironment() {
@@ -76,11 +78,8 @@ void FaultPlan::HangForGood() const {
 
 void FaultPlan::AwaitRelease() const {
   // Bounded, so a test that never lets go ends the hold all the same.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!mark_.empty() && std::filesystem::exists(mark_) &&
-         std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  PollUntil([this] { return mark_.empty() || !std::filesystem::exists(mark_); },
+            std::chrono::minutes(1));
 }
 
 bool FaultPlan::Strike(codedb::host::ProgramChannel* channel) const {

@@ -9,7 +9,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
+
+#include "tests/support/poll.h"
 
 namespace zelvaro::test {
 
@@ -40,11 +41,7 @@ inline constexpr std::chrono::minutes kMarkWait{1};
 // host wrote beside it: the host's, or the child that keeps its channel.
 // None when it has not struck within kMarkWait, or the mark names no process.
 inline std::optional<pid_t> AwaitMark(const std::string& mark) {
-  const auto give_up = std::chrono::steady_clock::now() + kMarkWait;
-  while (!std::filesystem::exists(mark)) {
-    if (std::chrono::steady_clock::now() > give_up) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  if (!PollUntil([&] { return std::filesystem::exists(mark); }, kMarkWait)) return std::nullopt;
   std::ifstream in(mark);
   long request = 0;
   long process = 0;

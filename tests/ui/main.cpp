@@ -3,40 +3,26 @@
 // runtime error suite.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <QApplication>
 #include <QTest>
 #include <QThreadPool>
 
 #include "suites.h"
+#include "tests/support/threads_ended.h"
 
 namespace {
 
 using SuiteFactory = std::unique_ptr<QObject> (*)();
 
-std::ptrdiff_t ThreadCount() {
-  std::error_code ignored;
-  const std::filesystem::directory_iterator tasks("/proc/self/task", ignored);
-  return std::distance(tasks, std::filesystem::directory_iterator());
-}
-
-// Workers, and the threads that end driver hosts, are detached. LeakSanitizer's
-// check at exit crashes on a thread that is ending just then, so the test
-// program ends once they have, Qt's pooled threads too, or after a while if
-// some thread stays.
-void AwaitThreadsEnded(std::ptrdiff_t before) {
+// Qt's pooled threads end too before the program does (threads_ended.h).
+void AwaitEveryThreadEnded(std::ptrdiff_t before) {
   constexpr int kGiveUpMs = 10000;
   QThreadPool::globalInstance()->waitForDone(kGiveUpMs);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
-  while (ThreadCount() > before && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  zelvaro::test::AwaitThreadsEnded(before, std::chrono::milliseconds(kGiveUpMs));
 }
 
 }  // namespace
@@ -66,12 +52,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
-  const std::ptrdiff_t threads_before = ThreadCount();
+  const std::ptrdiff_t threads_before = zelvaro::test::EndableThreadCount();
   std::unique_ptr<QObject> suite = suites.at(args[1].toStdString())();
   QStringList qtest_args = args;
   qtest_args.removeAt(1);
   const int failed = QTest::qExec(suite.get(), qtest_args);
   suite.reset();
-  AwaitThreadsEnded(threads_before);
+  AwaitEveryThreadEnded(threads_before);
   return failed;
 }

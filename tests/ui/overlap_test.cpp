@@ -12,6 +12,7 @@
 #include "lookup/loader.h"
 #include "suites.h"
 #include "tests/support/planned_fault.h"
+#include "tests/support/poll.h"
 #include "tests/support/temp_dir.h"
 #include "ui/mainwindow.h"
 #include "ui/result_model.h"
@@ -150,11 +151,8 @@ void OverlapTest::searchWhileTheStartUpLoadReads() {
   const std::uint64_t load_clears = store->ClearCount();
   std::atomic<bool> search_cleared = false;
   std::thread release([&] {
-    const auto give_up = std::chrono::steady_clock::now() + zelvaro::test::kMarkWait;
-    while (store->ClearCount() == load_clears && std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    search_cleared = store->ClearCount() != load_clears;
+    search_cleared = zelvaro::test::PollUntil(
+        [&] { return store->ClearCount() != load_clears; }, zelvaro::test::kMarkWait);
     std::filesystem::remove(held);
   });
   window_->SearchBox()->setText(text);
