@@ -19,7 +19,7 @@ using wire::protocol::Request;
 // the program reads after the driver is done, stays short. Either bounds the
 // memory.
 constexpr std::uint32_t kFirstRunRecords = 512;
-constexpr std::uint32_t kLongestRunRecords = 4096;
+constexpr std::uint32_t kLongestRunRecords = 2048;
 constexpr std::size_t kRunBytes = wire::protocol::kRunBytes;
 // Reading ahead looks for a waiting request this often: often enough that a
 // request waits about a millisecond at most, seldom enough to cost nothing.
