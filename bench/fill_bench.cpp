@@ -13,7 +13,6 @@
 //
 // usage: fill_bench SAMPLE_CSV [DIR [MDBWRITE]]
 // MDBWRITE defaults to the build's tools/mdbwrite/mdbwrite beside bench/.
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include "bench/spread.h"
 #include "tools/mdbwrite/cli.h"
 #include "tools/mdbwrite/csv_reader.h"
 #include "tools/mdbwrite/readings_file.h"
@@ -102,17 +102,12 @@ Time TimeOfProgram(const std::string& mdbwrite, const std::vector<std::string>& 
           Seconds(usage.ru_utime) + Seconds(usage.ru_stime)};
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // "median (lowest-highest)" of v, with the given decimals.
 std::string Spread(const std::vector<double>& v, int decimals) {
-  const auto [low, high] = std::minmax_element(v.begin(), v.end());
+  const bench::Spread s = bench::SpreadOf(v);
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, Median(v), decimals, *low,
-                decimals, *high);
+  std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, s.median, decimals, s.low,
+                decimals, s.high);
   return text;
 }
 

@@ -5,7 +5,6 @@
 #include <sched.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -15,6 +14,7 @@
 
 #include "bench/bare_odbc.h"
 #include "bench/sent_statement.h"
+#include "bench/spread.h"
 #include "codedb/codedb.h"
 #include "lookup/loader.h"
 #include "lookup/result_store.h"
@@ -32,12 +32,6 @@ double Seconds(const std::function<void()>& work) {
 
 // Runs of each side, taken in turn; their median is quoted.
 constexpr int kRunsEach = 7;
-
-// Median of several alternating runs, so a passing disturbance hits both sides alike.
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 long PeakRssKb() {
   rusage usage{};
@@ -88,8 +82,8 @@ bool Compare(const char* what, const Processors& processors, bench::BareOdbc& ba
     KeepTo(processors.loader);
     our_times.push_back(Seconds(ours));
   }
-  const double bare_s = Median(bare_times);
-  const double our_s = Median(our_times);
+  const double bare_s = bench::SpreadOf(bare_times).median;
+  const double our_s = bench::SpreadOf(our_times).median;
   std::printf("%-9s rows %zu (bare %zu)  bare loop %.3f s  loader %.3f s  ratio %.2f\n", what,
               rows_listed(), bare_rows, bare_s, our_s, our_s / bare_s);
   if (rows_listed() == bare_rows) return true;

@@ -32,6 +32,7 @@
 
 #include "bench/bare_odbc.h"
 #include "bench/sent_statement.h"
+#include "bench/spread.h"
 #include "bench/window_meters.h"
 #include "lookup/statements.h"
 #include "text/text.h"
@@ -123,19 +124,9 @@ double Get(const Figures& f, const char* key) {
 double Ms(double ns) { return ns / 1e6; }
 double Mb(double kb) { return kb / 1024; }
 
-// Median and spread of a column of figures.
-struct Spread {
-  double median, low, high;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values[values.size() / 2], values.front(), values.back()};
-}
-
 void PrintSpread(const char* what, const std::vector<double>& values, const char* unit,
                  const char* target) {
-  const Spread s = SpreadOf(values);
+  const bench::Spread s = bench::SpreadOf(values);
   std::printf("  %-44s %8.2f%s  (%.2f-%.2f)  %s\n", what, s.median, unit, s.low, s.high, target);
 }
 
@@ -244,7 +235,7 @@ bool CompareSearches(const std::string& table, std::size_t rows, const std::stri
     hits = bare.Fetch(*statement).value_or(0);
     bare_ms.push_back(Ms(static_cast<double>(bench::NowNs() - start)));
   }
-  const double bare_median = SpreadOf(bare_ms).median;
+  const double bare_median = bench::SpreadOf(bare_ms).median;
   std::printf("\nsearches for \"%s\" in %s: %zu rows; bare loop %.1f ms (median of 5)\n",
               search_utf8.c_str(), table.c_str(), hits, bare_median);
   std::vector<double> enter, button, stall;
