@@ -16,7 +16,7 @@ const NameInitials& NameReader::Read(std::string_view utf8_name) {
   name_.clear();
   DecodeUtf8(utf8_name, name_);
   // Most names are in NFKC already, and each character stands where it was typed.
-  const bool normalized = IsNfkcQuick(name_);
+  const bool normalized = IsNfkcStable(name_);
   if (!normalized) ToNfkc(name_, normalized_);
   const std::u32string_view text = normalized ? std::u32string_view(name_) : normalized_.text;
   result_.initials.clear();

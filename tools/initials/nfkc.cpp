@@ -55,12 +55,10 @@ void Compose(Normalized& n) {
 
 }  // namespace
 
-bool IsNfkcQuick(std::u32string_view text) { return IsNfkcStable(text); }
-
 void ToNfkc(std::u32string_view in, Normalized& out) {
   out.text.clear();
   out.sources.clear();
-  if (IsNfkcQuick(in)) {
+  if (IsNfkcStable(in)) {
     out.text.assign(in);
     for (std::size_t i = 0; i < in.size(); ++i) out.sources.push_back(i);
     return;

@@ -14,10 +14,6 @@ struct Normalized {
   std::vector<std::size_t> sources;  // for each of text's characters, its input's index
 };
 
-// True when text is in NFKC by the quick check: none of its characters is
-// one that NFKC may change.
-bool IsNfkcQuick(std::u32string_view text);
-
 // Normalizes in into out, whose buffers are reused.
 void ToNfkc(std::u32string_view in, Normalized& out);
 
