@@ -114,16 +114,16 @@ void AppendCompressed(std::u16string_view text, std::vector<std::uint8_t>& out) 
 bool EncodeJetText(std::u16string_view text, bool allow_compression,
                    std::vector<std::uint8_t>& out) {
   bool compressible = allow_compression;
-  std::size_t narrow = 0;
+  bool has_narrow = false;
   for (char16_t u : text) {
     if ((u & 0xFF) == 0) compressible = false;
-    if (IsNarrow(u)) ++narrow;
+    if (IsNarrow(u)) has_narrow = true;
   }
   // Plain text starting with U+FEFF would read as the compressed marker.
   const bool starts_with_marker = !text.empty() && text[0] == 0xFEFF;
   // Without a one-byte unit the compressed form is the plain one plus a marker
   // and a toggle: not worth building to throw away (most names are Chinese).
-  if (narrow == 0 && !starts_with_marker) compressible = false;
+  if (!has_narrow && !starts_with_marker) compressible = false;
   if (compressible) {
     const std::size_t start = out.size();
     AppendCompressed(text, out);
