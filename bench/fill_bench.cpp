@@ -103,7 +103,7 @@ Time TimeOfProgram(const std::string& mdbwrite, const std::vector<std::string>& 
 }
 
 // "median (lowest-highest)" of v, with the given decimals.
-std::string Spread(const std::vector<double>& v, int decimals) {
+std::string SpreadText(const std::vector<double>& v, int decimals) {
   const bench::Spread s = bench::SpreadOf(v);
   char text[64];
   std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, s.median, decimals, s.low,
@@ -164,11 +164,11 @@ int main(int argc, char** argv) {
     }
     const auto print = [&](const char* what, const std::vector<std::vector<double>>& times) {
       std::printf("  %-9s filling %s s, not filling %s s, typed %s s\n", what,
-                  Spread(times[0], 3).c_str(), Spread(times[1], 3).c_str(),
-                  Spread(times[2], 3).c_str());
+                  SpreadText(times[0], 3).c_str(), SpreadText(times[1], 3).c_str(),
+                  SpreadText(times[2], 3).c_str());
       std::printf("  %-9s filling / not filling %s, filling / typed %s\n", "",
-                  Spread(Ratios(times[0], times[1]), 3).c_str(),
-                  Spread(Ratios(times[0], times[2]), 3).c_str());
+                  SpreadText(Ratios(times[0], times[1]), 3).c_str(),
+                  SpreadText(Ratios(times[0], times[2]), 3).c_str());
     };
     for (int how = 0; how < 2; ++how) {
       std::printf("%d rows, %s, medians (lowest-highest) of %d rounds:\n", rows,

@@ -1,7 +1,8 @@
 #pragma once
 // Median and spread of a column of figures from alternating runs: the median,
-// so that a passing disturbance on the machine moves no quoted figure.
+// so that one disturbed run moves a quoted figure little.
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace bench {
