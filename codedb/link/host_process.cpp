@@ -59,9 +59,8 @@ HostProcess::Outcome HostProcess::Receive(std::string& payload, Deadline deadlin
 namespace {
 
 // Ended hosts are reaped, one after another, by a single thread that lives as
-// long as the process: no thread per closing, and none caught ending while
-// the process exits, which the sanitizer build's leak check at exit does not
-// always survive.
+// long as the process: no thread per closing, and none left ending while the
+// process exits.
 class Reaper {
  public:
   // Null when no thread could be started for it.

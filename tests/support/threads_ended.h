@@ -1,7 +1,7 @@
 #pragma once
-// Workers are detached. LeakSanitizer's check at exit crashes on a thread that
-// is ending just then, so a test program that started workers ends once they
-// have.
+// Workers are detached. A test program that ended while one still ran would
+// destroy its statics, and run the sanitizers' leak check, under a thread
+// still at work, so a test program that started workers ends once they have.
 #include <chrono>
 #include <cstddef>
 
