@@ -8,12 +8,13 @@
 #include "codedb/host/brackets.h"
 #include "codedb/host/diagnostics.h"
 #include "codedb/wire/driver_text.h"
+#include "codedb/wire/protocol.h"
 
 namespace codedb::host {
 namespace {
 
-constexpr SQLULEN kLoginTimeoutSeconds = 15;
-constexpr SQLULEN kStatementTimeoutSeconds = 15;
+// The program's wait for an answer is built on the same limit.
+constexpr SQLULEN kDriverTimeLimit = wire::protocol::kDriverTimeLimitSeconds;
 
 // A short text the driver reports about the connection, or empty.
 std::string ConnectionInfo(SQLHDBC dbc, SQLUSMALLINT what) {
@@ -49,7 +50,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(std::string driver_conne
     return nullptr;
   }
   SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                    reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+                    reinterpret_cast<SQLPOINTER>(kDriverTimeLimit), 0);
   if (read_only) {
     SQLSetConnectAttr(dbc.get(), SQL_ATTR_ACCESS_MODE,
                       reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
@@ -85,7 +86,7 @@ std::unique_ptr<OdbcRecordset> OdbcConnection::Execute(const Text& statement_tex
   }
   RequestStatementAttribute(statement.get(), SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC);
   RequestStatementAttribute(statement.get(), SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY);
-  RequestStatementAttribute(statement.get(), SQL_ATTR_QUERY_TIMEOUT, kStatementTimeoutSeconds);
+  RequestStatementAttribute(statement.get(), SQL_ATTR_QUERY_TIMEOUT, kDriverTimeLimit);
   std::string driver_text = wire::ToDriverText(
       TranslateBrackets(AdaptStatement(statement_text, dialect_), identifier_quote_));
   if (!SQL_SUCCEEDED(SQLPrepare(statement.get(), reinterpret_cast<SQLCHAR*>(driver_text.data()),
