@@ -1,6 +1,6 @@
 #pragma once
 // UTF-8, the Linux driver's and the toolkit's encoding: one decoder and one
-// encoder for the whole program.
+// encoder for the whole program and its table writer.
 #include <string>
 
 namespace text::utf8 {
@@ -15,6 +15,13 @@ inline char32_t Next(const unsigned char* at, const unsigned char* end, int& len
   length = 1;
   const unsigned char lead = at[0];
   if (lead < 0x80) return lead;
+  // Three bytes whose lead allows neither an overlong form nor a surrogate:
+  // most Chinese characters and the full-width forms, taken first.
+  if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && end - at >= 3 && (at[1] & 0xC0) == 0x80 &&
+      (at[2] & 0xC0) == 0x80) {
+    length = 3;
+    return static_cast<char32_t>((lead & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F));
+  }
   int extra;
   char32_t cp;
   char32_t least;

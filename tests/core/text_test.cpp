@@ -2,9 +2,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/utf8.h"
 #include "text/text.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -53,6 +55,50 @@ INSTANTIATE_TEST_SUITE_P(
                     // Outside code page 936 and outside the basic plane: four-byte forms.
                     RoundTrip{"€", "\xA2\xE3"}, RoundTrip{"𠀀", "\x95\x32\x82\x36"},
                     RoundTrip{"乗", "\x81\x5C"}));
+
+struct Utf8Case {
+  const char* name;
+  std::string bytes;
+  char32_t code_point;  // text::utf8::kMalformed for a sequence that is not UTF-8
+  int length;           // bytes taken
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+
+class Utf8Decoder : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Decoder, TakesOneCharacterOrOneByte) {
+  // Exactly the bytes, so that a read past their end is one the sanitizer sees.
+  const std::vector<unsigned char> bytes(GetParam().bytes.begin(), GetParam().bytes.end());
+  int length = 0;
+  EXPECT_EQ(text::utf8::Next(bytes.data(), bytes.data() + bytes.size(), length),
+            GetParam().code_point);
+  EXPECT_EQ(length, GetParam().length);
+}
+
+constexpr char32_t kMalformed = text::utf8::kMalformed;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8Decoder,
+    testing::Values(Utf8Case{"ascii", "Ab", U'A', 1}, Utf8Case{"two_bytes", "\xC2\x80", 0x80, 2},
+                    Utf8Case{"cjk", "伤寒", 0x4F24, 3}, Utf8Case{"full_width", "Ｈ", 0xFF28, 3},
+                    Utf8Case{"last_of_the_basic_plane", "\xEF\xBF\xBF", 0xFFFF, 3},
+                    Utf8Case{"last_before_surrogates", "\xED\x9F\xBF", 0xD7FF, 3},
+                    Utf8Case{"non_bmp", "𠀀", 0x20000, 4},
+                    Utf8Case{"max_code_point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+                    Utf8Case{"overlong_two", "\xC0\x80", kMalformed, 1},
+                    Utf8Case{"overlong_two_c1", "\xC1\xBF", kMalformed, 1},
+                    Utf8Case{"overlong_three", "\xE0\x9F\xBF", kMalformed, 1},
+                    Utf8Case{"overlong_four", "\xF0\x8F\xBF\xBF", kMalformed, 1},
+                    Utf8Case{"surrogate", "\xED\xA0\x80", kMalformed, 1},
+                    Utf8Case{"beyond_10ffff", "\xF4\x90\x80\x80", kMalformed, 1},
+                    Utf8Case{"lead_f5", "\xF5\x80\x80\x80", kMalformed, 1},
+                    Utf8Case{"lead_ff", "\xFF", kMalformed, 1},
+                    Utf8Case{"lone_continuation", "\x80", kMalformed, 1},
+                    Utf8Case{"cut_short", "\xE4\xBC", kMalformed, 1},
+                    Utf8Case{"non_bmp_cut_short", "\xF0\xA0\x80", kMalformed, 1},
+                    Utf8Case{"bad_continuation", "\xE4\x41\xA4", kMalformed, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Utf16Case {
   std::string gb18030;

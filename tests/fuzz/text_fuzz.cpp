@@ -1,7 +1,9 @@
 // The conversions at the Unicode borders, from bytes of any kind: none reads
 // outside its input, every UTF-8 and UTF-16 output is well formed, a text
 // that has been through GB18030 once comes back unchanged from a round trip,
-// and the converter steps through a text as CharLengthAt does.
+// the converter steps through a text as CharLengthAt does, and the UTF-8
+// decoder takes either one byte it rejects or exactly the bytes that encode
+// the character it returns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +38,28 @@ void CheckUtf16(std::u16string_view utf16) {
     } else {
       Check(unit < 0xDC00 || unit >= 0xE000);
     }
+  }
+}
+
+// Every step of the decoder through bytes of any kind.
+void CheckDecoder(std::string_view bytes) {
+  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = at + bytes.size();
+  std::string encoded;
+  while (at < end) {
+    int length = 0;
+    const char32_t cp = text::utf8::Next(at, end, length);
+    Check(length >= 1 && length <= end - at);
+    if (cp == text::utf8::kMalformed) {
+      Check(length == 1);
+    } else {
+      Check(cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF));
+      encoded.clear();
+      text::utf8::Append(cp, encoded);
+      Check(encoded ==
+            std::string_view(reinterpret_cast<const char*>(at), static_cast<std::size_t>(length)));
+    }
+    at += length;
   }
 }
 
@@ -75,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Bytes read as UTF-8.
+  CheckDecoder(bytes);
   const text::Text from_utf8 = text::FromUtf8(bytes);
   CheckSteps(from_utf8);
   Check(text::FromUtf8(text::ToUtf8(from_utf8)) == from_utf8);

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 to code points and back, for names and the readings file.
+// Names and the readings file as code points.
 #include <string>
 #include <string_view>
 
@@ -9,7 +9,5 @@ namespace initials {
 // sequence (overlong, a surrogate, beyond U+10FFFF, cut short) becomes
 // U+FFFD. Returns false when there was any.
 bool DecodeUtf8(std::string_view in, std::u32string& out);
-
-void AppendUtf8(char32_t c, std::string& out);
 
 }  // namespace initials

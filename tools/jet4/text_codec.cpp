@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "text/utf8.h"
 #include "tools/jet4/jet4_format.h"
 #include "tools/platform/code_pages.h"
 
@@ -10,35 +11,12 @@ namespace jet4 {
 std::optional<std::size_t> Utf8ToUtf16(std::string_view in, std::u16string& out) {
   out.clear();
   out.reserve(in.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-  const std::size_t n = in.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    char32_t cp;
-    char32_t min;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-      return i;
-    }
-    if (i + len > n) return i;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return i;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    // Overlong forms, surrogate code points and values past U+10FFFF are not UTF-8.
-    if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return i;
+  const auto* begin = reinterpret_cast<const unsigned char*>(in.data());
+  const auto* end = begin + in.size();
+  for (const unsigned char* at = begin; at < end;) {
+    int length;
+    char32_t cp = text::utf8::Next(at, end, length);
+    if (cp == text::utf8::kMalformed) return static_cast<std::size_t>(at - begin);
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -46,7 +24,7 @@ std::optional<std::size_t> Utf8ToUtf16(std::string_view in, std::u16string& out)
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += len;
+    at += length;
   }
   return std::nullopt;
 }
@@ -60,16 +38,12 @@ std::optional<std::size_t> AppendCodePage936(std::string_view utf8,
 }
 
 std::string CharacterNamed(std::string_view utf8, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(utf8[at]);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  const std::string_view character = utf8.substr(at, length);
-  std::u16string units;
-  Utf8ToUtf16(character, units);
-  char32_t cp = units.empty() ? 0 : units[0];
-  if (units.size() == 2) cp = 0x10000 + ((cp - 0xD800) << 10) + (units[1] - 0xDC00);
+  const auto* begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  int length;
+  const char32_t cp = text::utf8::Next(begin + at, begin + utf8.size(), length);
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-  return std::string(character) + " (" + code + ")";
+  return std::string(utf8.substr(at, static_cast<std::size_t>(length))) + " (" + code + ")";
 }
 
 void AppendUcs2(std::u16string_view text, std::vector<std::uint8_t>& out) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <variant>
 
+#include "text/utf8.h"
 #include "tools/initials/name_initials.h"
-#include "tools/initials/utf8.h"
 #include "tools/mdbwrite/code_table.h"
 
 namespace mdbwrite {
@@ -23,7 +23,7 @@ std::string Named(char32_t c) {
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return code;
   std::string named;
-  initials::AppendUtf8(c, named);
+  text::utf8::Append(c, named);
   return named + " " + code;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
 #include "tools/platform/windows_text.h"
 #else
 #include <errno.h>
@@ -31,8 +32,10 @@ std::size_t Gb18030CharLength(std::string_view in, std::size_t i) {
 
 // Bytes of the UTF-8 character starting at in[i] (valid UTF-8).
 std::size_t Utf8CharLength(std::string_view in, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(in[i]);
-  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  const auto* at = reinterpret_cast<const unsigned char*>(in.data()) + i;
+  int length;
+  text::utf8::Next(at, at + (in.size() - i), length);
+  return static_cast<std::size_t>(length);
 }
 
 // Converts from one code page to another through UTF-16: the whole text at
