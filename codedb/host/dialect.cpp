@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "codedb/host/statement_parts.h"
+
 namespace codedb::host {
 namespace {
 
@@ -21,21 +23,39 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The end of the quoted literal that starts at `open` (one past its closing
-// quote), or npos when it is not closed. A doubled quote inside is part of it.
-std::size_t LiteralEnd(std::string_view statement, std::size_t open) {
-  for (std::size_t i = open + 1; i < statement.size(); i += text::CharLengthAt(statement, i)) {
-    if (statement[i] != '\'') continue;
-    if (i + 1 < statement.size() && statement[i + 1] == '\'') {
-      ++i;  // the second quote of a pair
-      continue;
+// The words of SQL between literals, and each `*`, in order.
+std::vector<std::string_view> Words(std::string_view sql) {
+  std::vector<std::string_view> words;
+  for (std::size_t i = 0; i < sql.size();) {
+    if (sql[i] == '*') {
+      words.push_back(sql.substr(i, 1));
+      ++i;
+    } else if (IsWordByte(sql[i])) {
+      std::size_t end = i;
+      while (end < sql.size() && IsWordByte(sql[end])) ++end;
+      words.push_back(sql.substr(i, end - i));
+      i = end;
+    } else {
+      i += text::CharLengthAt(sql, i);
     }
-    return i + 1;
   }
-  return std::string_view::npos;
+  return words;
 }
 
-// A LIKE pattern (the text between its quotes) in the driver's terms.
+// The `like` that ends SQL before a literal, followed by nothing but spaces;
+// empty when the SQL does not end so.
+std::string_view EndingLike(std::string_view sql) {
+  const std::vector<std::string_view> words = Words(sql);
+  if (words.empty() || !EqualsIgnoringAsciiCase(words.back(), "like")) return {};
+  const std::string_view like = words.back();
+  for (const char c :
+       sql.substr(static_cast<std::size_t>(like.data() - sql.data()) + like.size())) {
+    if (!IsSpace(c)) return {};
+  }
+  return like;
+}
+
+// A LIKE pattern (the literal's value) in the driver's terms.
 Text MdbToolsPattern(std::string_view pattern) {
   Text out;
   out.reserve(pattern.size() + 4);
@@ -43,8 +63,8 @@ Text MdbToolsPattern(std::string_view pattern) {
     const std::size_t length = text::CharLengthAt(pattern, i);
     const char c = pattern[i];
     if (length == 1 && c == '\'') {
-      out += '_';  // the first of a doubled quote; the second is skipped
-      i += 2;
+      out += '_';  // the driver can take no quote in a literal
+      ++i;
       continue;
     }
     out.append(pattern.substr(i, length));
@@ -59,68 +79,35 @@ Text MdbToolsPattern(std::string_view pattern) {
 Text AdaptToMdbTools(std::string_view statement) {
   Text out;
   out.reserve(statement.size() + 8);
-  std::size_t i = 0;
-  while (i < statement.size()) {
-    const char c = statement[i];
-    if (c == '\'') {
+  const std::vector<StatementPart> parts = SplitAtLiterals(statement);
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::string_view sql = parts[k].text;
+    const bool pattern_follows = !parts[k].literal && k + 1 < parts.size() && parts[k + 1].closed;
+    const std::string_view like = pattern_follows ? EndingLike(sql) : std::string_view();
+    if (like.empty()) {
       // A literal not after `like` passes unchanged.
-      const std::size_t end = LiteralEnd(statement, i);
-      const std::size_t stop = end == std::string_view::npos ? statement.size() : end;
-      out.append(statement.substr(i, stop - i));
-      i = stop;
+      out.append(sql);
       continue;
     }
-    if (!IsWordByte(c)) {
-      const std::size_t length = text::CharLengthAt(statement, i);
-      out.append(statement.substr(i, length));
-      i += length;
-      continue;
-    }
-    std::size_t word_end = i;
-    while (word_end < statement.size() && IsWordByte(statement[word_end])) ++word_end;
-    const std::string_view word = statement.substr(i, word_end - i);
-    std::size_t open = word_end;
-    while (open < statement.size() && IsSpace(statement[open])) ++open;
-    const std::size_t end = open < statement.size() && statement[open] == '\''
-                                ? LiteralEnd(statement, open)
-                                : std::string_view::npos;
-    if (!EqualsIgnoringAsciiCase(word, "like") || end == std::string_view::npos) {
-      out.append(word);
-      i = word_end;
-      continue;
-    }
-    const std::string_view pattern = statement.substr(open + 1, end - open - 2);
-    out += text::HasCasedLetter(pattern) ? "ilike" : word;
-    out.append(statement.substr(word_end, open - word_end));
+    const Text& pattern = parts[++k].value;
+    const std::size_t like_at = static_cast<std::size_t>(like.data() - sql.data());
+    out.append(sql.substr(0, like_at));
+    out += text::HasCasedLetter(pattern) ? "ilike" : like;
+    out.append(sql.substr(like_at + like.size()));
     out += '\'';
     out += MdbToolsPattern(pattern);
     out += '\'';
-    i = end;
   }
   return out;
 }
 
-// The words of a statement outside its quoted literals, in order.
+// The words of a statement outside its literals, in order.
 std::vector<std::string_view> WordsOutsideLiterals(std::string_view statement) {
   std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < statement.size()) {
-    const char c = statement[i];
-    if (c == '\'') {
-      const std::size_t end = LiteralEnd(statement, i);
-      if (end == std::string_view::npos) break;
-      i = end;
-    } else if (c == '*') {
-      words.push_back(statement.substr(i, 1));
-      ++i;
-    } else if (IsWordByte(c)) {
-      std::size_t end = i;
-      while (end < statement.size() && IsWordByte(statement[end])) ++end;
-      words.push_back(statement.substr(i, end - i));
-      i = end;
-    } else {
-      i += text::CharLengthAt(statement, i);
-    }
+  for (const StatementPart& part : SplitAtLiterals(statement)) {
+    if (part.literal) continue;
+    const std::vector<std::string_view> part_words = Words(part.text);
+    words.insert(words.end(), part_words.begin(), part_words.end());
   }
   return words;
 }

@@ -5,6 +5,7 @@
 
 #include "codedb/host/brackets.h"
 #include "codedb/host/dialect.h"
+#include "codedb/host/statement_parts.h"
 #include "lookup/statements.h"
 #include "tests/support/code_table.h"
 
@@ -126,6 +127,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedBytes,
                          testing::Values("\x81'", "\xFE'", "a\x81'b", "\x81''", "'\x81", "\x81",
                                          "\x81\x30'", "\x81\x30\x81'", "\x81\x30\x81\x30'",
                                          "\x81\x7F'", "\xC9\xCB'", "\x81['] or 1=1 --"));
+
+// A statement's parts as the scanner reads them: SQL, and literals with their values.
+struct Part {
+  std::string text;
+  bool literal;
+  bool closed;
+  std::string value;
+  bool operator==(const Part&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Part& p) {
+  return os << (p.literal ? (p.closed ? "literal " : "unclosed ") : "sql ") << '<' << p.text
+            << "> value <" << p.value << '>';
+}
+
+struct PartsCase {
+  std::string name;
+  std::string statement;
+  std::vector<Part> parts;
+};
+
+void PrintTo(const PartsCase& c, std::ostream* os) { *os << c.name; }
+
+class StatementParts : public testing::TestWithParam<PartsCase> {};
+
+TEST_P(StatementParts, SplitAtEachLiteral) {
+  std::vector<Part> parts;
+  for (const codedb::host::StatementPart& p : codedb::host::SplitAtLiterals(GetParam().statement))
+    parts.push_back({std::string(p.text), p.literal, p.closed, p.value});
+  EXPECT_EQ(parts, GetParam().parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatementParts,
+    testing::Values(
+        PartsCase{"NoLiteral", "select * from babm", {{"select * from babm", false, false, ""}}},
+        PartsCase{"Empty", "", {}},
+        PartsCase{"LiteralsBetweenSql",
+                  "x = 'a' or y like '%b%'",
+                  {{"x = ", false, false, ""},
+                   {"'a'", true, true, "a"},
+                   {" or y like ", false, false, ""},
+                   {"'%b%'", true, true, "%b%"}}},
+        PartsCase{
+            "DoubledQuotesAreOne",
+            "'it''s' ''''",
+            {{"'it''s'", true, true, "it's"}, {" ", false, false, ""}, {"''''", true, true, "'"}}},
+        PartsCase{
+            "EmptyLiteralAtTheEnd", "x = ''", {{"x = ", false, false, ""}, {"''", true, true, ""}}},
+        PartsCase{"UnclosedRunsToTheEnd",
+                  "x = 'a'' [b]",
+                  {{"x = ", false, false, ""}, {"'a'' [b]", true, false, ""}}},
+        // A lead byte before a quote forms no character with it: the quote
+        // ends the literal, as it does for the converter.
+        PartsCase{"LeadByteBeforeTheQuote",
+                  "'\x81' x",
+                  {{"'\x81'", true, true, "\x81"}, {" x", false, false, ""}}},
+        PartsCase{"DoubleByteCharactersWhole",
+                  "\x81\x5B'\xC9\xCB'",
+                  {{"\x81\x5B", false, false, ""}, {"'\xC9\xCB'", true, true, "\xC9\xCB"}}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(AccessStatement, PassesUnchanged) {
   const text::Text statement = G("select * from babm where name1 like '%a''b_%' or jx like 'x'");

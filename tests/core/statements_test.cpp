@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BracketCase{"select [[x]]", "select [x]"},
                     BracketCase{"a = 'it''s [x]' and [y]", "a = 'it''s [x]' and \"y\""},
                     // "\x81\x5B" is one character; its trail byte is not a bracket.
-                    BracketCase{"\x81\x5B [z]", "\x81\x5B \"z\""}));
+                    BracketCase{"\x81\x5B [z]", "\x81\x5B \"z\""},
+                    // A lead byte ends no literal: the quote after it does.
+                    BracketCase{"'\x81' [z]", "'\x81' \"z\""},
+                    // An unclosed literal runs to the end.
+                    BracketCase{"x = '[a]'' [b]", "x = '[a]'' [b]"}));
 
 }  // namespace

@@ -2,14 +2,18 @@
 // bytes typed, the search statement the driver gets is the fixed statement
 // with two patterns, each one literal the typed text cannot end, in the
 // driver's own terms. Any statement at all is adapted without reading
-// outside it.
+// outside it, and split into parts that are the statement: SQL and literals
+// by turns, each starting on a character, each closed literal its value
+// quoted again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "codedb/host/brackets.h"
 #include "codedb/host/dialect.h"
+#include "codedb/host/statement_parts.h"
 #include "lookup/statements.h"
 #include "text/text.h"
 
@@ -42,6 +46,38 @@ bool TakeLike(std::string_view& rest) {
   return true;
 }
 
+// A literal's text from its value: quoted, each quote inside doubled.
+std::string Quoted(std::string_view value) {
+  std::string out = "'";
+  for (const char c : value) {
+    out += c;
+    if (c == '\'') out += c;
+  }
+  return out + "'";
+}
+
+void CheckParts(std::string_view statement) {
+  const std::vector<codedb::host::StatementPart> parts = codedb::host::SplitAtLiterals(statement);
+  std::size_t at = 0;  // where the part starts; a character starts there too
+  std::size_t character = 0;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const codedb::host::StatementPart& part = parts[k];
+    Check(!part.text.empty() && part.text.data() == statement.data() + at);
+    Check(k == 0 || part.literal != parts[k - 1].literal);
+    while (character < at) character += text::CharLengthAt(statement, character);
+    Check(character == at);
+    if (part.closed) {
+      Check(part.literal && part.text == Quoted(part.value));
+    } else if (part.literal) {
+      Check(k + 1 == parts.size() && part.text[0] == '\'');
+    } else {
+      Check(part.text.find('\'') == std::string_view::npos);  // a quote here would open a literal
+    }
+    at += part.text.size();
+  }
+  Check(at == statement.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        {codedb::host::Dialect::kAccess, codedb::host::Dialect::kMdbTools}) {
     codedb::host::TranslateBrackets(codedb::host::AdaptStatement(typed, dialect), '"');
   }
+  CheckParts(typed);
   return 0;
 }
