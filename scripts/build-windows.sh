@@ -18,6 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tests=OFF
 [ "${1:-}" = --tests ] && tests=ON
 jobs=$(nproc)
+"$root/scripts/install-deps.sh" build run windows
 
 # What runs while the Windows trees build (the .mdb writer for the sample
 # table, the icon renderer) is built for this machine first.
