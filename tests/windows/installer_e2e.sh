@@ -24,17 +24,8 @@ version_info=$(realpath "$4")
 mdbwrite=$5
 export WINEPREFIX="$wine_build/installer-wineprefix"
 
-failures=0
-# check WHAT CONDITION: one check, passed when the shell condition CONDITION
-# (evaluated here, so it may join tests with && and ||) holds.
-check() {
-  if eval "$2"; then
-    echo "PASS $1"
-  else
-    echo "FAIL $1"
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=SCRIPTDIR/checks.sh
+source "$here/checks.sh"
 work=$(mktemp -d "$TMPDIR/installer.XXXXXX")
 trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work" "$WINEPREFIX"' EXIT
 
@@ -209,5 +200,4 @@ run_through 'C:\医院软件\Zelvaro' 'INSTALLDIR=C:\医院软件\Zelvaro\'
 check "the install into another folder left C:\\Zelvaro alone" \
   '[ "$(installed_files "$(unix_path "C:\Zelvaro")")" = db1.mdb ]'
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+checks_summary

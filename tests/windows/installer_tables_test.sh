@@ -20,17 +20,8 @@ zip=$(realpath "${msi%.msi}.zip")
 msi=$(realpath "$msi")
 next_msi=$(realpath "$next_msi")
 
-failures=0
-# check WHAT CONDITION: one check, passed when the shell condition CONDITION
-# (evaluated here, so it may join tests with && and ||) holds.
-check() {
-  if eval "$2"; then
-    echo "PASS $1"
-  else
-    echo "FAIL $1"
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=SCRIPTDIR/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -220,5 +211,4 @@ while IFS=$'\t' read -r _ file _ sddl _; do
      [ "$(grants "$sddl" BU self)" = $read_run ]'
 done < <(awk -F '\t' '$3 == "File"' <<<"$locks")
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+checks_summary

@@ -11,17 +11,8 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(realpath "$1")
 
-failures=0
-# check WHAT CONDITION: one check, passed when the shell condition CONDITION
-# (evaluated here, so it may join tests with && and ||) holds.
-check() {
-  if eval "$2"; then
-    echo "PASS $1"
-  else
-    echo "FAIL $1"
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=SCRIPTDIR/checks.sh
+source "$root/tests/windows/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -61,8 +52,8 @@ for program in zelvaro.exe zelvaro-driver-host.exe mdbwrite.exe; do
 done
 check "the installer is signed with it" 'verified "$msi" signer.pem'
 check "the installer is not taken for another's" '! verified "$msi" stranger.pem'
-check "the signed installer is whole: $(msiinfo export "$msi" Property | grep -a ProductName)" \
-  'msiinfo export "$msi" Property | grep -q "^ProductName"'
+product=$(msiinfo export "$msi" Property | grep -a '^ProductName')
+check "the signed installer is whole: $product" '[ -n "$product" ]'
 
 env -u ZELVARO_SIGN_CERT -u ZELVARO_SIGN_KEY \
   "$root/scripts/package-windows.sh" "$build" unsigned >unsigned.out 2>unsigned.err
@@ -77,5 +68,4 @@ status=$?
 check "a certificate without its key is refused: status $status, $(cat half.err)" \
   '[ $status -ne 0 ] && grep -q "must both name PEM files" half.err && [ ! -e half/"$(basename "$msi")" ]'
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+checks_summary
