@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine, in a prefix of its own made afresh, as IT
-# runs it (msiexec /qn): it installs into C:\Zelvaro what the zip holds, with
+# The Windows installer under Wine, in the tests' prefix made afresh
+# (wine_prefix.sh), as IT runs it (msiexec /qn): it installs into C:\Zelvaro what the zip holds, with
 # a Start-menu shortcut and an entry in "Programs and Features"; a site
 # replaces the code table; a repair and an upgrade to the next version keep
 # that table byte for byte while the programs become the new ones, and one
@@ -22,20 +22,13 @@ next_msi=$(echo "$3"/zelvaro-*-windows-x86.msi)
 [ -f "$next_msi" ] || { echo "FAIL no one next version's installer in $3: $next_msi"; exit 1; }
 version_info=$(realpath "$4")
 mdbwrite=$5
-export WINEPREFIX="$wine_build/installer-wineprefix"
 
 # shellcheck source=SCRIPTDIR/checks.sh
 source "$here/checks.sh"
 work=$(mktemp -d "$TMPDIR/installer.XXXXXX")
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work" "$WINEPREFIX"' EXIT
-
-started=$SECONDS
+# The tables a removal leaves go too, so the prefix is as the tests found it.
+trap 'rm -rf "$work" "$(unix_path "C:\Zelvaro")" "$(unix_path "C:\医院软件")"' EXIT
 "$WINESERVER" -k 2>/dev/null
-rm -rf "$WINEPREFIX"
-DISPLAY="" "$WINE" wineboot -i >/dev/null 2>&1
-"$WINESERVER" -w
-[ -f "$WINEPREFIX/system.reg" ] || { echo "FAIL wineboot made no prefix in $WINEPREFIX"; exit 1; }
-echo "a fresh Wine prefix in $((SECONDS - started)) s"
 
 windows_path() { local path; path=$(realpath -m "$1"); echo "Z:${path//\//\\}"; }
 # unix_path C:\FOLDER: the folder in the prefix.
