@@ -41,4 +41,6 @@ case $3 in
     exit 2
     ;;
 esac
+# msiexec leaves Wine's installer service running, and with it the server.
+"$WINESERVER" -k 2>/dev/null
 checks_summary
