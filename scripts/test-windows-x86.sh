@@ -20,7 +20,9 @@ build="$root/build/windows-x86"
 image="$root/build/x86-guest"
 payload="$image/run"
 guest_seconds=${GUEST_SECONDS:-1800}
-for file in "$build/zelvaro.exe" "$root/build/host/tools/mdbwrite/mdbwrite"; do
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" 2>/dev/null)
+for file in "$build/zelvaro.exe" "$build/zelvaro-$version-windows-x86.msi" \
+  "$root/build/host/tools/mdbwrite/mdbwrite"; do
   [ -f "$file" ] || { echo "windows-x86: $file is missing; run scripts/build-windows.sh" >&2; exit 1; }
 done
 
@@ -52,7 +54,7 @@ mkdir -p "$tree/build/windows-x86"
   cd "$build"
   find . -name CTestTestfile.cmake -exec cp --parents {} "$tree/build/windows-x86/" \;
   cp -a wine.env odbc zelvaro.exe zelvaro-driver-host.exe db1.mdb zelvaro-wine \
-    "$tree/build/windows-x86/"
+    "zelvaro-$version-windows-x86.msi" "$tree/build/windows-x86/"
   cp --parents tests/windows/tools/box_text.exe tests/windows/tools/planted.dll \
     "$tree/build/windows-x86/"
 )

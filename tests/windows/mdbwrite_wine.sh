@@ -58,6 +58,16 @@ check "no table beside it: status $status, $(iconv -f GBK -t UTF-8 <err.txt)" \
 check "the message names the file it looked for" \
   grep -q 'no pinyin initials table: looked for .*alone\\pinyin_initials.txt' err.txt
 
+# --overwrite replaces a table in place (keeping the file's permissions, which
+# Wine does not apply), and creates one that is not there yet.
+"$WINE" "$mdbwrite" --overwrite --code-table --column bm=诊断编码 --column name1=诊断名称 \
+  诊断.csv 数据库.mdb >out.txt 2>err.txt
+status=$?
+replaced=$(env -u MDBICONV mdb-export -Q 数据库.mdb babm 2>&1 | tr '\n' ' ')
+check "--overwrite replaces 数据库.mdb (status $status): $replaced" \
+  [ "$replaced" = 'bm,fm,name1,jx A01.000,,伤寒,SH I64.X00,,脑卒中,NCZ ' ]
+check "and leaves no file of its own beside it: $(ls)" [ -z "$(ls | grep -F '.tmp-')" ]
+
 # The same file name in the message, in code page 936 on a pipe.
 printf 'bm,fm,name1,jx,备注\r\n' | gbk >编码表.csv
 "$WINE" "$mdbwrite" --code-table 编码表.csv 新.mdb >out.txt 2>err.txt

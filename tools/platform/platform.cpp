@@ -78,11 +78,31 @@ long WriteSome(int fd, const std::uint8_t* data, std::size_t n) {
 int SyncToDisk(int fd) { return _commit(fd); }
 int CloseFile(int fd) { return _close(fd); }
 
+// path as a full path, or as it is when it has none.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
 std::optional<std::string> RenameOver(const std::string& from, const std::string& to) {
   std::wstring wide_from, wide_to;
   if (!Widen(from, &wide_from) || !Widen(to, &wide_to)) return std::string(std::strerror(errno));
-  if (MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // A file already there is replaced in place and keeps its permissions. Moved
+  // over it, the new file would have those its folder gives new files: in the
+  // installed folder, where users may change the files they create (the
+  // driver's lock file), every user could then change the code table.
+  // Full paths: Wine's ReplaceFileW fails on relative ones.
+  if (GetFileAttributesW(wide_to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (ReplaceFileW(FullPath(wide_to).c_str(), FullPath(wide_from).c_str(), nullptr, 0, nullptr,
+                     nullptr)) {
+      return std::nullopt;
+    }
+  } else if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_WRITE_THROUGH)) {
     return std::nullopt;
   }
   return LastErrorText();
