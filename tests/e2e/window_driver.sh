@@ -50,11 +50,16 @@ matches() {
 
 # --- A copy of the program in a folder of its own -------------------------------
 # prepare DIR TABLE [HOST]: the program and TABLE as its db1.mdb in a fresh
-# DIR, with HOST (a test build's driver host) in the shipped host's place.
+# DIR, with HOST (a test build's driver host, an .exe for the Windows
+# program) in the shipped host's place.
 prepare() {
   mkdir -p "$1"
   copy_program "$program" "$1" || die "cannot copy $program"
-  if [ -n "${3:-}" ]; then cp "$3" "$1/zelvaro-driver-host" || die "cannot copy $3"; fi
+  if [ -n "${3:-}" ]; then
+    local host=zelvaro-driver-host
+    [[ $3 != *.exe ]] || host+=.exe
+    cp "$3" "$1/$host" || die "cannot copy $3"
+  fi
   cp "$2" "$1/db1.mdb"
 }
 
@@ -70,6 +75,17 @@ run_program() {
   find_main_window "$pid" 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
   window=$FOUND_WINDOW
 }
+
+# statements_since LOG OFFSET TEXT: how many statements searching for TEXT
+# the test host logged in LOG (ZELVARO_DRIVER_HOST_REQUEST_LOG) after its first
+# OFFSET bytes.
+statements_since() {
+  local pattern
+  pattern=$(printf "like '%%%s%%'" "$3" | iconv -f UTF-8 -t GB18030) || return 1
+  tail -c "+$(($2 + 1))" "$1" | LC_ALL=C grep -acF -- "$pattern"
+}
+# statement_arrived LOG OFFSET TEXT: at least one such statement.
+statement_arrived() { [ "$(statements_since "$@")" -gt 0 ]; }
 
 stderr_has() { grep -qF "$2" "$1/err.txt"; }
 stderr_count() { grep -cF "$2" "$1/err.txt"; }
@@ -127,6 +143,10 @@ first_row_listed() {
   local got
   got=$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1) || { lost_click "a click on the first row"; return 1; }
   [ -n "$got" ]
+}
+# first_row_clicked: the window handled a click on the first row, whatever it copied.
+first_row_clicked() {
+  copy_at "$CODE_X" "$FIRST_ROW_Y" 1 >/dev/null || { lost_click "a click on the first row"; return 1; }
 }
 
 # expect_caption WHAT TEXT: the window's caption becomes exactly TEXT.
