@@ -31,7 +31,8 @@ for arch in x86 x64; do
   arch_tests=OFF
   if [ "$arch" = x64 ] && [ "$tests" = ON ]; then
     arch_tests=ON
-    targets+=(core_tests overlap_tests driver_host_tests box_text window_probe planted_dll)
+    targets+=(core_tests overlap_tests driver_host_tests manifest_tests box_text window_probe
+      list_rows dll_loader planted_dll zelvaro-test-driver-host)
   fi
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/windows-$arch.cmake" \
