@@ -36,6 +36,7 @@ for entry in "${entries[@]}"; do
 done
 
 start_x_session
+map_keys "${entries[@]#* }"
 for entry in "${entries[@]}"; do
   read -r name crash_text <<<"$entry"
   dir="$E2E_TMP/$name"

@@ -59,6 +59,7 @@ else
   artifacts="$out/artifacts"
   mkdir -p "$artifacts"
   start_x_session
+  map_keys "$FRAGMENT"
   lifecycle
   lifecycle_other_alias
   note "install, use and removal took $((SECONDS - started)) s"
