@@ -17,7 +17,8 @@ source "$here/x_session.sh"
 # shellcheck source=SCRIPTDIR/window_driver.sh
 source "$here/window_driver.sh"
 
-readonly TEXTS=(伤寒 霍乱弧菌 sh 病毒性肝炎 a01伤寒 百日咳HL 结核病)
+# Seven characters outside ASCII at most: map_keys has no more keys.
+readonly TEXTS=(伤寒 霍乱弧菌 sh 病 a01伤寒 霍乱HL 伤寒病)
 artifacts="$E2E_TMP"  # the program's stderr, gone with the run
 
 start_x_session

@@ -108,7 +108,9 @@ keys() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1
   xdotool key --clearmodifiers "$@"
 }
-clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+# Bounded: once in a few hundred reads under Wine the owner never answered,
+# and xclip waited for good.
+clipboard() { timeout $((5 * E2E_TIME_SCALE)) xclip -o -selection clipboard 2>/dev/null; }
 # Every click that should copy starts from this on the clipboard: a click the
 # window never handled leaves it there, where even empty text replaces it.
 # Owned by a short-lived xclip, which leaves as soon as the program copies.
@@ -302,9 +304,11 @@ code_points() {
 
 # map_keys TEXT...: a spare key of its own for each character of the TEXTs
 # outside ASCII. Call it after start_x_session and before the first window.
+# Only keys below 160: Wine drops those from 168 up of this map (seen with
+# 168 alone), which leaves seven.
 map_keys() {
   local spare point next=0 text
-  mapfile -t spare < <(xmodmap -pke | awk '$1 == "keycode" && $2 > 8 && NF == 3 { print $2 }')
+  mapfile -t spare < <(xmodmap -pke | awk '$1 == "keycode" && $2 > 8 && $2 < 160 && NF == 3 { print $2 }')
   for text in "$@"; do
     for point in $(code_points "$text"); do
       [[ $MAPPED_CHARACTERS != *" $point "* ]] || continue
