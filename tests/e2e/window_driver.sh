@@ -108,9 +108,9 @@ keys() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1
   xdotool key --clearmodifiers "$@"
 }
-# Bounded: once in a few hundred reads under Wine the owner never answered,
-# and xclip waited for good.
-clipboard() { timeout $((5 * E2E_TIME_SCALE)) xclip -o -selection clipboard 2>/dev/null; }
+# Bounded, far above what an answer takes on a busy machine: once in a few
+# hundred reads under Wine the owner never answered, and xclip waited for good.
+clipboard() { timeout $((30 * E2E_TIME_SCALE)) xclip -o -selection clipboard 2>/dev/null; }
 # Every click that should copy starts from this on the clipboard: a click the
 # window never handled leaves it there, where even empty text replaces it.
 # Owned by a short-lived xclip, which leaves as soon as the program copies.
