@@ -44,12 +44,15 @@ control="$E2E_TMP/control"
 mkdir -p "$control"
 cp "$loader" "$control/dll_loader.exe" || die "cannot copy $loader"
 for name in "${PLANTED_NAMES[@]}"; do cp "$planted" "$control/$name.dll" || die "cannot plant $name.dll"; done
-# load HOW NAME: the loader's answer, its own folder mapped for Wine's runs.
-# (The launcher lies in the build folder, whose Wine settings it runs with.)
+# load HOW: the loader's answers for every planted name, a line each "NAME.dll
+# ..."; one Wine process for all. (The launcher lies in the build folder, whose
+# Wine settings it runs with.)
 load() {
-  bash "$here/wine_run.sh" "$(dirname "$program")" "$control/dll_loader.exe" "$1" "$2.dll" 2>&1 |
-    tr -d '\r'
+  bash "$here/wine_run.sh" "$(dirname "$program")" "$control/dll_loader.exe" "$1" \
+    "${PLANTED_NAMES[@]/%/.dll}" 2>&1 | tr -d '\r'
 }
+# answer_for NAME ANSWERS: the answer about NAME.dll, without its name.
+answer_for() { sed -n "s/^$1\.dll //p" <<<"$2"; }
 
 start_x_session
 run_program "$dir"
@@ -64,19 +67,22 @@ for name in "${PLANTED_NAMES[@]}"; do
   fi
 done
 
+answers=$(load plain)
 for name in "${PLANTED_NAMES[@]}"; do
-  loaded="$control/$name.dll.loaded"
-  answer=$(load plain "$name")
+  answer=$(answer_for "$name" "$answers")
   expect "control: a plain LoadLibraryW loads the planted $name.dll ($answer)" \
     "control: a plain LoadLibraryW did not load the planted $name.dll ($answer): Wine ignores the override, and the checks above prove nothing" \
-    grep -q 'dll_loader\.exe' "$loaded"
-  rm -f "$loaded"
-  answer=$(load by-path "$name")
+    grep -q 'dll_loader\.exe' "$control/$name.dll.loaded"
+  rm -f "$control/$name.dll.loaded"
+done
+answers=$(load by-path)
+for name in "${PLANTED_NAMES[@]}"; do
+  answer=$(answer_for "$name" "$answers")
   expect "without AddDllDirectory: $name.dll comes from the system folder ($answer)" \
-    "without AddDllDirectory: $name.dll: $answer" \
+    "without AddDllDirectory: $name.dll: '$answer'" \
     [ "${answer,,}" = "loaded c:\\windows\\system32\\$name.dll" ]
   expect "without AddDllDirectory: the planted $name.dll is not loaded" \
-    "without AddDllDirectory: the planted $name.dll was loaded" [ ! -e "$loaded" ]
+    "without AddDllDirectory: the planted $name.dll was loaded" [ ! -e "$control/$name.dll.loaded" ]
 done
 
 e2e_summary

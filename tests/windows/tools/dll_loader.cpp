@@ -1,11 +1,13 @@
-// Loads a DLL by name the way the test is told, from the folder this program
-// lies in, and says what it got: "loaded PATH" (status 0), or "not loaded"
-// with Windows' error code (status 1).
+// Loads DLLs by name the way the test is told, from the folder this program
+// lies in, and says for each what it got: "NAME loaded PATH", or "NAME not
+// loaded, error CODE" with Windows' error code. Ends with status 0 when every
+// one was loaded.
 //   plain      LoadLibraryW(NAME), as any program would: the program's folder first
 //   by-path    what the programs do on a Windows without AddDllDirectory
 //              (windll::LoadSystemLibraryByPath)
+// All in one process: under an emulator each Wine process takes long to start.
 //
-// usage: dll_loader.exe plain|by-path NAME
+// usage: dll_loader.exe plain|by-path NAME...
 #include <windows.h>
 
 #include <cstdio>
@@ -14,25 +16,23 @@
 #include "windll/system_library.h"
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: dll_loader.exe plain|by-path NAME\n");
+  const bool plain = argc > 2 && std::wcscmp(argv[1], L"plain") == 0;
+  if (argc < 3 || (!plain && std::wcscmp(argv[1], L"by-path") != 0)) {
+    std::fprintf(stderr, "usage: dll_loader.exe plain|by-path NAME...\n");
     return 2;
   }
-  HMODULE library = nullptr;
-  if (std::wcscmp(argv[1], L"plain") == 0) {
-    library = LoadLibraryW(argv[2]);
-  } else if (std::wcscmp(argv[1], L"by-path") == 0) {
-    library = windll::LoadSystemLibraryByPath(argv[2]);
-  } else {
-    std::fprintf(stderr, "no way to load called %ls\n", argv[1]);
-    return 2;
+  int status = 0;
+  for (int i = 2; i < argc; ++i) {
+    const HMODULE library =
+        plain ? LoadLibraryW(argv[i]) : windll::LoadSystemLibraryByPath(argv[i]);
+    if (library == nullptr) {
+      std::printf("%ls not loaded, error %lu\n", argv[i], GetLastError());
+      status = 1;
+      continue;
+    }
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(library, path, MAX_PATH);
+    std::printf("%ls loaded %s\n", argv[i], path);
   }
-  if (library == nullptr) {
-    std::printf("not loaded, error %lu\n", GetLastError());
-    return 1;
-  }
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(library, path, MAX_PATH);
-  std::printf("loaded %s\n", path);
-  return 0;
+  return status;
 }
