@@ -88,9 +88,17 @@ not_held() {
     echo "the program gave up on the host: $(grep -F "it starts afresh" "$dir/err.txt" | head -n 1)"
   fi
 }
-# not_reading WHAT: the failure when load_reading never held.
-not_reading() {
-  fail "$1: ctrl+End never showed a last row short of the table's last while the host held the load (last row '$GOT', row clicked '$CLICKED')"
+# reading WHAT: the host holds the load and the list shows it reading; a
+# failure that says why not otherwise.
+reading() {
+  if ! held; then
+    fail "$1: $(not_held) before the test acted"
+  elif ! wait_until 30 load_reading; then
+    fail "$1: ctrl+End never showed a last row short of the table's last while the host held the load (last row '$GOT', row clicked '$CLICKED')"
+  else
+    return 0
+  fi
+  return 1
 }
 
 # start_held WHAT: the program started with the host to hold the load's
@@ -121,7 +129,7 @@ leave "$dir" whole_load
 # the checks is answered while the search still reads.
 start_held search
 type_search "$FRAGMENT"
-if held && wait_until 30 load_reading; then
+if reading search; then
   click "${QUERY_BUTTON_XY[@]}" 1
   # The search empties the list before it asks the host, which holds the load.
   if ! wait_until 10 first_row_copies ""; then
@@ -137,15 +145,13 @@ if held && wait_until 30 load_reading; then
   # A list that does not start with the search's rows has failed already.
   [ "$E2E_FAILURES" -ne "$failures" ] || expect_row "search: its last row" ctrl+End 2 "$LOAD_SECONDS"
   screenshot large_searched
-else
-  not_reading search
 fi
 rm -f "$dir/held"
 leave "$dir" search
 
 # --- Esc during the load --------------------------------------------------------
 start_held escape
-if held && wait_until 30 load_reading; then
+if reading escape; then
   leave "$dir" escape
   if held; then
     pass "escape: pressed while the load was still reading"
@@ -153,7 +159,6 @@ if held && wait_until 30 load_reading; then
     fail "escape: the load had ended when Esc was pressed: $(not_held)"
   fi
 else
-  not_reading escape
   leave "$dir" escape
 fi
 rm -f "$dir/held"
