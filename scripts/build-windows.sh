@@ -33,7 +33,8 @@ for arch in x86 x64; do
   installers=()
   if [ "$arch" = x64 ] && [ "$tests" = ON ]; then
     arch_tests=ON
-    targets+=(core_tests overlap_tests driver_host_tests box_text window_probe planted_dll version_info)
+    targets+=(core_tests overlap_tests driver_host_tests manifest_tests box_text window_probe
+      list_rows dll_loader planted_dll zelvaro-test-driver-host version_info)
     # The installers its tests check: the 32-bit build's and the next version's.
     installers=(-DZELVARO_X86_BUILD="$root/build/windows-x86" -DZELVARO_NEXT_BUILD="$root/build/windows-next")
   fi

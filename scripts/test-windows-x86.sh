@@ -37,7 +37,7 @@ guest_wine=$(sed -n 's/^WINE=//p' "$root/tests/windows/guest/wine.env")
 cmake -S "$root" -B "$build" -DZELVARO_BUILD_TESTS=ON -DZELVARO_WINE="$guest_wine" \
   -DZELVARO_MDB_ODBC_DRIVER=/usr/lib/i386-linux-gnu/odbc/libmdbodbc.so >/dev/null
 # What the tests run beside the program there.
-cmake --build "$build" --target box_text planted_dll >/dev/null
+cmake --build "$build" --target box_text planted_dll dll_loader zelvaro-test-driver-host >/dev/null
 # The programs' import tables are read here, where the tools to read them are.
 imports_passed=true
 ctest --test-dir "$build" -L imports --output-on-failure || imports_passed=false
@@ -56,6 +56,7 @@ mkdir -p "$tree/build/windows-x86"
   cp -a wine.env odbc zelvaro.exe zelvaro-driver-host.exe db1.mdb zelvaro-wine \
     "zelvaro-$version-windows-x86.msi" "$tree/build/windows-x86/"
   cp --parents tests/windows/tools/box_text.exe tests/windows/tools/planted.dll \
+    tests/windows/tools/dll_loader.exe tests/windows/support/zelvaro-test-driver-host.exe \
     "$tree/build/windows-x86/"
 )
 cp "$root/tests/windows/guest/run.sh" "$payload/run.sh"

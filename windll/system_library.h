@@ -11,6 +11,11 @@ namespace windll {
 // GetLastError saying why. It is never unloaded.
 HMODULE LoadSystemLibrary(const wchar_t* name);
 
+// What LoadSystemLibrary does on a Windows without AddDllDirectory: the DLL
+// by its full path in the system folder, its imports looked for beside it
+// (the system folder) before anywhere else.
+HMODULE LoadSystemLibraryByPath(const wchar_t* name);
+
 // The function `name` of `library` as a `Function`, or null when the library
 // (null too) lacks it.
 template <typename Function>

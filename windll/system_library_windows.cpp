@@ -10,8 +10,10 @@ HMODULE LoadSystemLibrary(const wchar_t* name) {
   if (LibraryFunction<FARPROC>(GetModuleHandleW(L"kernel32.dll"), "AddDllDirectory")) {
     return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   }
-  // Without it: the DLL by its full path, its imports looked for beside it
-  // (the system folder) before anywhere else.
+  return LoadSystemLibraryByPath(name);
+}
+
+HMODULE LoadSystemLibraryByPath(const wchar_t* name) {
   wchar_t folder[MAX_PATH];
   const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return nullptr;

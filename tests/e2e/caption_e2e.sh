@@ -3,13 +3,17 @@
 # babm is rejected by the driver, at the start and in a search, and the caption
 # says so; on the sample table a search with no match is a whole answer and
 # keeps the plain caption. (damaged_file_e2e.sh has the driver dying part-way.)
+# The search on the table without babm leaves the window as the start left
+# it, so the test builds' driver host logs its requests, which show the search
+# reached the driver.
 #
-# usage: caption_e2e.sh PROGRAM MDBWRITE SAMPLE_CSV ARTIFACT_DIR
+# usage: caption_e2e.sh PROGRAM MDBWRITE SAMPLE_CSV ARTIFACT_DIR TEST_HOST
 set -uo pipefail
 program=$1
 mdbwrite=$2
 sample_csv=$3
 artifacts=$4
+test_host=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/x_session.sh
 source "$here/x_session.sh"
@@ -29,11 +33,18 @@ read_rows "$sample_csv"
 
 # --- No table babm: the start-up load and a search are rejected ----------------
 dir="$E2E_TMP/no_babm"
-prepare "$dir" "$E2E_TMP/other.mdb"
-run_program "$dir"
+prepare "$dir" "$E2E_TMP/other.mdb" "$test_host"
+requests="$dir/requests.log"
+: >"$requests"
+run_program "$dir" ZELVARO_DRIVER_HOST_REQUEST_LOG="$requests"
 expect_caption "no babm: the start-up load" "$CAPTION_REJECTED"
 type_search "SH"
+logged=$(stat -c %s "$requests")
 keys Return
+expect "no babm: the search reached the driver" "no babm: the driver never got the search" \
+  wait_until 30 statement_arrived "$requests" "$logged" "SH"
+# A search started with Enter ends on the window's thread before the click
+# below is handled, and the list learns how it ended before that click too.
 expect "no babm: the list stays empty" "no babm: a row is listed" first_row_copies ""
 expect_caption "no babm: a search" "$CAPTION_REJECTED"
 screenshot caption_rejected

@@ -36,6 +36,7 @@ for entry in "${entries[@]}"; do
 done
 
 start_x_session
+map_keys "${entries[@]#* }"
 for entry in "${entries[@]}"; do
   read -r name crash_text <<<"$entry"
   dir="$E2E_TMP/$name"
@@ -51,10 +52,17 @@ for entry in "${entries[@]}"; do
     wait_until 60 stderr_has "$dir" "the database driver ended by"
   expect "$name: the window stays" "$name: the window is gone" find_main_window "$pid" 5
   expect_caption "$name: the search the driver died in" "$CAPTION_DRIVER_FAILED"
-  click "${QUERY_BUTTON_XY[@]}" 1
+  # The caption already says so: a second death shows the search happened, and
+  # a click handled after it, that it has ended (a search started with Enter
+  # ends on the window's thread), so the caption read then is that search's.
+  keys Return
   expect "$name: the next search runs on a fresh driver" "$name: the next search did not run" \
     wait_until 60 two_deaths "$dir"
-  expect_caption "$name: the next search, which the driver died in too" "$CAPTION_DRIVER_FAILED"
+  expect "$name: the window has ended the next search" "$name: the window did not answer" \
+    wait_until 10 first_row_clicked
+  expect "$name: the next search, which the driver died in too: the caption says so" \
+    "$name: the next search: the caption is \"$(window_title "$window")\"" \
+    caption_is "$CAPTION_DRIVER_FAILED"
   expect "$name: the file is unchanged" "$name: the file changed" \
     [ "$(sha256sum <"$dir/db1.mdb")" = "$before" ]
   # Repaired in place: the next search's fresh driver reads it whole.

@@ -62,6 +62,7 @@ start_hung_search() {
 }
 
 start_x_session
+map_keys "$FRAGMENT"
 "$mdbwrite" --overwrite --table babm --type bm='text(20)' --type fm='text(10)' \
   --type name1='text(100)' --type jx='text(50)' "$csv" "$E2E_TMP/codes.mdb" >/dev/null ||
   die "mdbwrite could not write the table"

@@ -38,13 +38,6 @@ cp "$test_host" "$dir/zelvaro-driver-host" || die "cannot copy $test_host"
 
 requests="$dir/requests.log"
 : >"$requests"
-# statements_since OFFSET TEXT: how many statements searching for TEXT the
-# host got after the log's first OFFSET bytes.
-statements_since() {
-  local pattern
-  pattern=$(printf "like '%%%s%%'" "$2" | iconv -f UTF-8 -t GB18030) || return 1
-  tail -c "+$(($1 + 1))" "$requests" | LC_ALL=C grep -acF -- "$pattern"
-}
 
 start_x_session
 ZELVARO_DRIVER_HOST_REQUEST_LOG="$requests" "$dir/zelvaro" >"$dir/out.txt" 2>"$dir/err.txt" &
@@ -73,7 +66,7 @@ for ((n = 1; n <= searches; n++)); do
     wrong=$((wrong + 1))
     fail "search $n ($how, $typed): first row '$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1)', want K$token"
     screenshot "stress_$n"
-    note "search $n: the host got $(statements_since "$logged" "$typed") statement(s) for '$typed'"
+    note "search $n: the host got $(statements_since "$requests" "$logged" "$typed") statement(s) for '$typed'"
     # Whether the window takes the same trigger now tells a trigger that never
     # reached it from one it dropped.
     if ((n % 2 == 1)); then keys Return; else click "${QUERY_BUTTON_XY[@]}" 1; fi

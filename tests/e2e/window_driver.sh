@@ -50,11 +50,16 @@ matches() {
 
 # --- A copy of the program in a folder of its own -------------------------------
 # prepare DIR TABLE [HOST]: the program and TABLE as its db1.mdb in a fresh
-# DIR, with HOST (a test build's driver host) in the shipped host's place.
+# DIR, with HOST (a test build's driver host, an .exe for the Windows
+# program) in the shipped host's place.
 prepare() {
   mkdir -p "$1"
   copy_program "$program" "$1" || die "cannot copy $program"
-  if [ -n "${3:-}" ]; then cp "$3" "$1/zelvaro-driver-host" || die "cannot copy $3"; fi
+  if [ -n "${3:-}" ]; then
+    local host=zelvaro-driver-host
+    [[ $3 != *.exe ]] || host+=.exe
+    cp "$3" "$1/$host" || die "cannot copy $3"
+  fi
   cp "$2" "$1/db1.mdb"
 }
 
@@ -70,6 +75,17 @@ run_program() {
   find_main_window "$pid" 60 || die "no window (stderr: $(cat "$dir/err.txt"))"
   window=$FOUND_WINDOW
 }
+
+# statements_since LOG OFFSET TEXT: how many statements searching for TEXT
+# the test host logged in LOG (ZELVARO_DRIVER_HOST_REQUEST_LOG) after its first
+# OFFSET bytes.
+statements_since() {
+  local pattern
+  pattern=$(printf "like '%%%s%%'" "$3" | iconv -f UTF-8 -t GB18030) || return 1
+  tail -c "+$(($2 + 1))" "$1" | LC_ALL=C grep -acF -- "$pattern"
+}
+# statement_arrived LOG OFFSET TEXT: at least one such statement.
+statement_arrived() { [ "$(statements_since "$@")" -gt 0 ]; }
 
 stderr_has() { grep -qF "$2" "$1/err.txt"; }
 stderr_count() { grep -cF "$2" "$1/err.txt"; }
@@ -92,7 +108,9 @@ keys() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1
   xdotool key --clearmodifiers "$@"
 }
-clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+# Bounded, far above what an answer takes on a busy machine: once in a few
+# hundred reads under Wine the owner never answered, and xclip waited for good.
+clipboard() { timeout $((30 * E2E_TIME_SCALE)) xclip -o -selection clipboard 2>/dev/null; }
 # Every click that should copy starts from this on the clipboard: a click the
 # window never handled leaves it there, where even empty text replaces it.
 # Owned by a short-lived xclip, which leaves as soon as the program copies.
@@ -127,6 +145,10 @@ first_row_listed() {
   local got
   got=$(copy_at "$CODE_X" "$FIRST_ROW_Y" 1) || { lost_click "a click on the first row"; return 1; }
   [ -n "$got" ]
+}
+# first_row_clicked: the window handled a click on the first row, whatever it copied.
+first_row_clicked() {
+  copy_at "$CODE_X" "$FIRST_ROW_Y" 1 >/dev/null || { lost_click "a click on the first row"; return 1; }
 }
 
 # expect_caption WHAT TEXT: the window's caption becomes exactly TEXT.
@@ -261,19 +283,59 @@ close_with_escape() {
   if report=$(sanitizer_report "$err" "$pid"); then fail "${what}sanitizer report: $report"; fi
 }
 
+# --- Text outside the keyboard map --------------------------------------------
+# xdotool types a character the keyboard map lacks by mapping a spare key to
+# it for a moment and back; a window that reads the key after the map has
+# changed back gets another character or none, which lost characters on a busy
+# machine. So each such character a script types gets a spare key of its own
+# for good (map_keys), before any window starts and reads the map, and
+# type_search types nothing else. The map lasts as long as the X session,
+# whose window manager keeps the server from resetting it.
+MAPPED_CHARACTERS=" "   # the code points given a key, each between spaces
+
+# code_points TEXT: the Unicode code points of TEXT outside ASCII, in hex, a
+# line each (od reads the words in this machine's byte order: little-endian).
+code_points() {
+  local hex
+  for hex in $(printf '%s' "$1" | iconv -f UTF-8 -t UTF-32LE | od -An -tx4 -v); do
+    ((16#$hex < 128)) || printf '%X\n' "$((16#$hex))"
+  done
+}
+
+# map_keys TEXT...: a spare key of its own for each character of the TEXTs
+# outside ASCII. Call it after start_x_session and before the first window.
+# Only keys below 160: Wine drops those from 168 up of this map (seen with
+# 168 alone), which leaves seven.
+map_keys() {
+  local spare point next=0 text
+  mapfile -t spare < <(xmodmap -pke | awk '$1 == "keycode" && $2 > 8 && $2 < 160 && NF == 3 { print $2 }')
+  for text in "$@"; do
+    for point in $(code_points "$text"); do
+      [[ $MAPPED_CHARACTERS != *" $point "* ]] || continue
+      [ "$next" -lt "${#spare[@]}" ] || die "no spare key left for U+$point"
+      xmodmap -e "keycode ${spare[next]} = U$point U$point" || die "xmodmap could not map U+$point"
+      MAPPED_CHARACTERS+="$point "
+      next=$((next + 1))
+    done
+  done
+}
+
+# keys_mapped TEXT: every character of TEXT is in the keyboard map.
+keys_mapped() {
+  local point
+  for point in $(code_points "$1"); do
+    [[ $MAPPED_CHARACTERS == *" $point "* ]] || return 1
+  done
+}
+
 # type_search TEXT [paste]: replaces the search box's text with TEXT and checks
 # it arrived, trying up to three times; each try again is an input retry.
-# xdotool types a character the keyboard map lacks by mapping a spare key for
-# a moment; on a busy machine the program may read the key after the map has
-# changed back, a fault of the typing, not of the program, and the retry says
-# so. E2E_TYPE_DELAY_MS gives a program that reads a changed map late (Wine
-# does) the time to. With paste, TEXT is pasted from the clipboard instead: a
-# button click soon after such a remap was now and then lost before it
-# reached the program (its search never reached the driver), so tests that
-# click after Chinese text paste it.
+# Typed, TEXT may hold only characters map_keys gave a key. With paste, TEXT
+# is pasted from the clipboard instead, as a user may.
 type_search() {
   local attempt got how=typing
   [ "${2:-}" != paste ] || how=pasting
+  [ "$how" = pasting ] || keys_mapped "$1" || die "'$1' holds characters map_keys was not given"
   for attempt in 1 2 3; do
     if [ "$how" = pasting ]; then
       printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1
@@ -283,7 +345,7 @@ type_search() {
     else
       click "${SEARCH_BOX_XY[@]}" 1
       keys ctrl+a
-      xdotool type --delay "${E2E_TYPE_DELAY_MS:-40}" "$1"
+      xdotool type --delay 40 "$1"
     fi
     if ! set_sentinel; then
       got="(the sentinel never reached the clipboard)"
@@ -296,15 +358,7 @@ type_search() {
       return
     fi
     [ "$attempt" -lt 3 ] || break
-    input_retry "$how '$1' left '$got' in the search box$(typing_fault "$how" "$1")"
+    input_retry "$how '$1' left '$got' in the search box"
   done
   fail "search box holds '$got', want '$1'"
-}
-
-# typing_fault HOW TEXT: says so where a retry covers the typing's own fault.
-typing_fault() {
-  [ "$1" = typing ] || return 0
-  case $2 in
-    *[![:ascii:]]*) printf ' (xdotool remaps a spare key for characters outside the keyboard map: a fault of the typing, not of the program)' ;;
-  esac
 }

@@ -20,7 +20,7 @@ source "$here/window_driver.sh"
 # Typed in lower case, as clerks type initials; the table holds them in upper case.
 readonly ENTER_FRAGMENT='sh'        # initials of 伤寒 among others
 readonly BUTTON_FRAGMENT='hiv'      # part of Latin text in names
-readonly CJK_FRAGMENT='伤寒'        # typed through the input method path
+readonly CJK_FRAGMENT='伤寒'        # typed on keys mapped to its characters
 
 mkdir -p "$artifacts"
 rm -f "$artifacts"/window_*.png
@@ -48,6 +48,7 @@ geometry() { xwininfo -id "$window" | awk '/Absolute upper-left|Width:|Height:/ 
 
 # --- The run -----------------------------------------------------------------
 start_x_session
+map_keys "$CJK_FRAGMENT"
 start_program "$E2E_TMP/zelvaro" "$program"
 pid=$PROGRAM_PID
 find_window "$pid" Zelvaro 60 || die "no visible window titled Zelvaro (stderr: $(cat "$E2E_TMP/zelvaro.err"))"

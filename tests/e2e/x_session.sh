@@ -7,7 +7,6 @@
 E2E_TIME_SCALE=${E2E_TIME_SCALE:-1}
 E2E_FAILURES=0
 E2E_PASSES=0
-E2E_SKIPS=0
 E2E_PIDS=()       # started here, ended on exit in reverse order
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-e2e.XXXXXX")
 # Input given again, a line each: in a file, as helpers run in subshells too.
@@ -32,7 +31,6 @@ trap 'exit 130' INT TERM
 note() { printf '%s\n' "$*"; }
 pass() { E2E_PASSES=$((E2E_PASSES + 1)); printf 'PASS %s\n' "$*"; }
 fail() { E2E_FAILURES=$((E2E_FAILURES + 1)); printf 'FAIL %s\n' "$*"; }
-skip() { E2E_SKIPS=$((E2E_SKIPS + 1)); printf 'SKIP %s\n' "$*"; }
 # expect PASS_TEXT FAIL_TEXT COMMAND...: one check, passed when COMMAND succeeds.
 expect() {
   local passed=$1 failed=$2
@@ -50,11 +48,11 @@ input_retry() {
 }
 
 e2e_summary() {
-  local skipped="" retries
-  [ "$E2E_SKIPS" -eq 0 ] || skipped=", $E2E_SKIPS skipped"
+  local retries
+  # A run that checked nothing has shown nothing.
+  [ $((E2E_PASSES + E2E_FAILURES)) -gt 0 ] || fail "no check ran"
   retries=$(wc -l <"$E2E_RETRY_LOG")
-  printf '%d passed, %d failed, %d input retries%s\n' "$E2E_PASSES" "$E2E_FAILURES" "$retries" \
-    "$skipped"
+  printf '%d passed, %d failed, %d input retries\n' "$E2E_PASSES" "$E2E_FAILURES" "$retries"
   [ "$E2E_FAILURES" -eq 0 ]
 }
 

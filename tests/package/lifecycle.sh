@@ -39,8 +39,8 @@ check_alias_held() {
 }
 
 # check_window LABEL FROM_DIR CSV [USER]: /usr/bin/zelvaro, started in
-# FROM_DIR (as USER, through runuser), lists the rows of CSV, finds its rows
-# holding FRAGMENT on Enter and ends with status 0 on Esc.
+# FROM_DIR (as USER, through runuser as root), lists the rows of CSV, finds its
+# rows holding FRAGMENT on Enter and ends with status 0 on Esc.
 check_window() {
   local label=$1 pid window_pid hits last
   read_rows "$3"
@@ -50,20 +50,23 @@ check_window() {
 
   cd "$2" || die "cannot enter $2"
   if [ -n "${4:-}" ]; then
-    start_program "$E2E_TMP/zelvaro" runuser -u "$4" -- /usr/bin/zelvaro
+    # sudo keeps only a few variables; the X session's display is passed on.
+    start_program "$E2E_TMP/zelvaro" as_root env DISPLAY="$DISPLAY" \
+      runuser -u "$4" -- /usr/bin/zelvaro
   else
     start_program "$E2E_TMP/zelvaro" /usr/bin/zelvaro
   fi
   cd - >/dev/null || die "cannot go back from $2"
   pid=$PROGRAM_PID
   window_pid=$pid
-  # runuser stays, and hands the program's status on; the window is its child's.
-  if [ -n "${4:-}" ] && ! wait_until 10 child_of "$pid"; then
-    fail "$label: runuser started nothing (stderr: $(head -c 2000 "$E2E_TMP/zelvaro.err"))"
+  # runuser (and sudo) stay, and hand the program's status on; the window is
+  # the program's, further down.
+  if [ -n "${4:-}" ] && ! wait_until 10 program_below "$pid"; then
+    fail "$label: runuser started no zelvaro (stderr: $(head -c 2000 "$E2E_TMP/zelvaro.err"))"
     stop_program "$pid"
     return
   fi
-  [ -z "${4:-}" ] || window_pid=$CHILD
+  [ -z "${4:-}" ] || window_pid=$PROGRAM_BELOW
   if ! find_window "$window_pid" Zelvaro 60; then
     fail "$label: no window titled Zelvaro (stderr: $(head -c 2000 "$E2E_TMP/zelvaro.err"))"
     stop_program "$pid"
@@ -87,8 +90,18 @@ check_window() {
   fi
 }
 
-# child_of PID: PID has a child; sets CHILD to it.
-child_of() { CHILD=$(pgrep -P "$1" | head -n 1) && [ -n "$CHILD" ]; }
+# program_below PID: a zelvaro runs among PID's descendants; sets PROGRAM_BELOW to it.
+program_below() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    if [ "$(cat "/proc/$child/comm" 2>/dev/null)" = zelvaro ]; then
+      PROGRAM_BELOW=$child
+      return 0
+    fi
+    program_below "$child" && return 0
+  done
+  return 1
+}
 
 # --- A clerk's account ------------------------------------------------------------
 # An ordinary user, made for the test and removed again, also when it fails.

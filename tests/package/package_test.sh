@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package, built from this tree. lintian, desktop-file-validate and
 # appstreamcli find nothing to report and its files lie where the program
-# expects them. Then, where the test may act as root, it is installed
+# expects them. Then, as root or through password-less sudo, it is installed
 # system-wide, used, reinstalled over a site's own table, removed and purged;
-# the machine is left as it was, also when a check fails.
+# the machine is left as it was, also when a check fails. Where the test may
+# not act as root, or finds zelvaro installed already, that part fails.
 #
 # usage: tests/package/package_test.sh [OUT_DIR]   (default build/deb)
 set -uo pipefail
@@ -46,10 +47,11 @@ dpkg-deb -x "$DEB" "$tree" || die "cannot unpack $DEB"
 check_linters "$DEB" "$tree"
 check_layout "$DEB" "$tree" "$version"
 
+# A part that could not run has not passed.
 if ! may_act_as_root; then
-  skip "install, use and removal: this needs root or password-less sudo"
+  fail "install, use and removal not run: they need root or password-less sudo (sudo -n true failed)"
 elif package_present; then
-  skip "install, use and removal: zelvaro is installed here, and its table in /etc/zelvaro would go"
+  fail "install, use and removal not run: zelvaro is installed here, and its table in /etc/zelvaro would go (purge it first, or run the test elsewhere)"
 else
   started=$SECONDS
   MACHINE_ALIAS=$(alias_state)
@@ -57,6 +59,7 @@ else
   artifacts="$out/artifacts"
   mkdir -p "$artifacts"
   start_x_session
+  map_keys "$FRAGMENT"
   lifecycle
   lifecycle_other_alias
   note "install, use and removal took $((SECONDS - started)) s"

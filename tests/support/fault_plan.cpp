@@ -1,7 +1,5 @@
 #include "tests/support/fault_plan.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/fault_process.h"
 #include "tests/support/poll.h"
 
 namespace zelvaro::test {
@@ -21,6 +20,7 @@ FaultPlan FaultPlan::FromEnvironment() {
   const char* setting = std::getenv("ZELVARO_DRIVER_HOST_FAULT");
   if (setting == nullptr) return plan;
   const std::string text = setting;
+  plan.understood_ = false;
   const std::size_t first = text.find(':');
   if (first == std::string::npos) return plan;
   const std::size_t second = text.find(':', first + 1);
@@ -37,7 +37,7 @@ FaultPlan FaultPlan::FromEnvironment() {
       known = true;
     }
   }
-  if (!known) return plan;
+  if (!known || (plan.how_ == How::kUndying && !kChannelKeeperAvailable)) return plan;
   if (const char* mark = std::getenv("ZELVARO_DRIVER_HOST_FAULT_MARK")) plan.mark_ = mark;
   if (const char* reply = std::getenv("ZELVARO_DRIVER_HOST_FAULT_REPLY")) plan.reply_file_ = reply;
   plan.at_request_ = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
@@ -45,6 +45,7 @@ FaultPlan FaultPlan::FromEnvironment() {
     plan.after_records_ =
         static_cast<std::uint32_t>(std::strtoul(text.c_str() + second + 1, nullptr, 10));
   }
+  plan.understood_ = plan.at_request_ != 0;
   return plan;
 }
 
@@ -63,7 +64,7 @@ void FaultPlan::RecordRead() {
   if (++records_ == *after_records_) Strike(nullptr);
 }
 
-void FaultPlan::Mark(pid_t process) const {
+void FaultPlan::Mark(long process) const {
   if (mark_.empty()) return;
   // Written whole under another name first, so a test never reads half of it.
   const std::string partial = mark_ + ".partial";
@@ -85,32 +86,27 @@ void FaultPlan::AwaitRelease() const {
 bool FaultPlan::Strike(codedb::host::ProgramChannel* channel) const {
   switch (how_) {
     case How::kSegv:
-      Mark(getpid());
+      Mark(ThisProcessId());
       std::raise(SIGSEGV);
       HangForGood();
     case How::kAbort:
-      Mark(getpid());
+      Mark(ThisProcessId());
       std::abort();
     case How::kKill:
-      Mark(getpid());
-      std::raise(SIGKILL);
-      HangForGood();
+      Mark(ThisProcessId());
+      KillThisProcess();
     case How::kHang:
-      Mark(getpid());
+      Mark(ThisProcessId());
       HangForGood();
     case How::kUndying: {
-      const pid_t child = fork();
-      if (child == 0) {
-        // Keeps the channel open, as a host the system cannot end yet does.
-        for (;;) pause();
-      }
-      Mark(child);
+      // No mark without a keeper: the test then fails waiting for it.
+      if (const std::optional<long> keeper = StartChannelKeeper()) Mark(*keeper);
       HangForGood();
     }
     case How::kReply: {
       std::ifstream in(reply_file_, std::ios::binary);
       const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-      Mark(getpid());
+      Mark(ThisProcessId());
       if (channel == nullptr) channel = channel_;
       return channel->Write(bytes);
     }
@@ -119,10 +115,10 @@ bool FaultPlan::Strike(codedb::host::ProgramChannel* channel) const {
         std::fprintf(stderr, "mdb_col_to_string called on unsupported data type 0\n");
       }
       std::fprintf(stderr, "an unfinished line");
-      Mark(getpid());
+      Mark(ThisProcessId());
       return false;
     case How::kHold:
-      Mark(getpid());
+      Mark(ThisProcessId());
       AwaitRelease();
       return false;
   }

@@ -19,9 +19,8 @@
 // many records of it. Just before, it writes the request number and on a
 // second line its process id (for undying, the child's) to the file
 // ZELVARO_DRIVER_HOST_FAULT_MARK names, if set, so a test can wait for the
-// moment instead of for a time, and end what is left.
-#include <sys/types.h>
-
+// moment instead of for a time, and end what is left. On Windows there is no
+// undying; a plan the host cannot carry out stops it at its start.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +32,8 @@ namespace zelvaro::test {
 class FaultPlan : public codedb::host::ServerHooks {
  public:
   static FaultPlan FromEnvironment();
+  // Whether the variable, when set, names a fault this host can carry out.
+  bool Understood() const { return understood_; }
 
   bool RequestRead(std::string_view payload, codedb::host::ProgramChannel& channel) override;
   void RecordRead() override;
@@ -45,13 +46,14 @@ class FaultPlan : public codedb::host::ServerHooks {
   // Waits until the mark is gone, or a minute has passed.
   void AwaitRelease() const;
   // Tells the test the moment has come, and which process to end afterwards.
-  void Mark(pid_t process) const;
+  void Mark(long process) const;
 
   std::uint32_t request_ = 0;
   std::uint32_t records_ = 0;     // read since request at_request_
   std::uint32_t at_request_ = 0;  // 0: never
   std::optional<std::uint32_t> after_records_;
   How how_ = How::kKill;
+  bool understood_ = true;
   std::string mark_;
   std::string reply_file_;
   codedb::host::ProgramChannel* channel_ = nullptr;

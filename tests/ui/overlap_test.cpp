@@ -91,6 +91,8 @@ void OverlapTest::ExpectListFor(const QString& text) {
   const auto difference = uitest::Difference(uitest::Listed(*window_), expected);
   QVERIFY2(!difference,
            qPrintable(QStringLiteral("text \"%1\": %2").arg(text, difference.value_or(QString()))));
+  // The newest run was read whole, or rejected whole (a doubled quote).
+  QCOMPARE(window_->windowTitle(), driver ? uitest::kCaptionWhole : uitest::kCaptionRejected);
 }
 
 void OverlapTest::searchRightAfterStartUpWins_data() {
@@ -151,8 +153,8 @@ void OverlapTest::searchWhileTheStartUpLoadReads() {
   const std::uint64_t load_clears = store->ClearCount();
   std::atomic<bool> search_cleared = false;
   std::thread release([&] {
-    search_cleared = zelvaro::test::PollUntil(
-        [&] { return store->ClearCount() != load_clears; }, zelvaro::test::kMarkWait);
+    search_cleared = zelvaro::test::PollUntil([&] { return store->ClearCount() != load_clears; },
+                                              zelvaro::test::kMarkWait);
     std::filesystem::remove(held);
   });
   window_->SearchBox()->setText(text);

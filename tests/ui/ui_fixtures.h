@@ -18,6 +18,12 @@ class ResultModel;
 
 namespace uitest {
 
+// The window's captions: the list is whole, the driver failed part-way, the
+// driver rejected the statement.
+inline const QString kCaptionWhole = QStringLiteral("Zelvaro");
+inline const QString kCaptionDriverFailed = QStringLiteral("Zelvaro — 列表不完整：数据库驱动出错");
+inline const QString kCaptionRejected = QStringLiteral("Zelvaro — 查询失败：数据库拒绝了查询语句");
+
 struct ListRow {
   QString code;
   QString name;

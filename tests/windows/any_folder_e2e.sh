@@ -10,6 +10,10 @@
 #
 # usage: any_folder_e2e.sh BUILD_DIR LAUNCHER BABM_CSV ARTIFACT_DIR FOLDER_NAME...
 set -uo pipefail
+if [ $# -lt 5 ]; then
+  echo "FAIL no folder to try: usage: any_folder_e2e.sh BUILD_DIR LAUNCHER BABM_CSV ARTIFACT_DIR FOLDER_NAME..."
+  exit 2
+fi
 build=$1
 program=$2
 csv=$3

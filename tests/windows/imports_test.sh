@@ -6,6 +6,10 @@
 #
 # usage: imports_test.sh OBJDUMP IMPORTS_LIST PROGRAM.exe...
 set -uo pipefail
+if [ $# -lt 3 ]; then
+  echo "FAIL no program to check: usage: imports_test.sh OBJDUMP IMPORTS_LIST PROGRAM.exe..."
+  exit 2
+fi
 objdump=$1
 list=$2
 shift 2

@@ -10,14 +10,20 @@
 # window loads from the system folder too, cannot be tried so: Wine's own
 # user32 loads it by name for any window, from the program's folder first
 # when told to search as Windows does.
+# Under the same settings, beside copies of the same plants, a plain
+# LoadLibraryW of either name does load the plant, so a Wine that ignored
+# the override could not pass; and the way the programs load them on a
+# Windows without AddDllDirectory (by the system folder's path) does not.
 #
-# usage: planted_dll_e2e.sh LAUNCHER PLANTED_DLL BABM_CSV ARTIFACT_DIR
+# usage: planted_dll_e2e.sh LAUNCHER PLANTED_DLL BABM_CSV ARTIFACT_DIR DLL_LOADER
 # LAUNCHER starts the zelvaro.exe beside it; its db1.mdb is made from BABM_CSV.
+# DLL_LOADER is tools/dll_loader.exe.
 set -uo pipefail
 program=$1
 planted=$2
 csv=$3
 artifacts=$4
+loader=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/../e2e/x_session.sh
 source "$here/../e2e/x_session.sh"
@@ -33,6 +39,20 @@ for name in "${PLANTED_NAMES[@]}"; do cp "$planted" "$dir/$name.dll" || die "can
 # The programs' own folder first, then the system's, as Windows searches.
 E2E_DLLOVERRIDES="$(IFS=,; echo "${PLANTED_NAMES[*]}")=n,b"
 export E2E_DLLOVERRIDES
+# The loader beside plants of its own, under the same settings.
+control="$E2E_TMP/control"
+mkdir -p "$control"
+cp "$loader" "$control/dll_loader.exe" || die "cannot copy $loader"
+for name in "${PLANTED_NAMES[@]}"; do cp "$planted" "$control/$name.dll" || die "cannot plant $name.dll"; done
+# load HOW: the loader's answers for every planted name, a line each "NAME.dll
+# ..."; one Wine process for all. (The launcher lies in the build folder, whose
+# Wine settings it runs with.)
+load() {
+  bash "$here/wine_run.sh" "$(dirname "$program")" "$control/dll_loader.exe" "$1" \
+    "${PLANTED_NAMES[@]/%/.dll}" 2>&1 | tr -d '\r'
+}
+# answer_for NAME ANSWERS: the answer about NAME.dll, without its name.
+answer_for() { sed -n "s/^$1\.dll //p" <<<"$2"; }
 
 start_x_session
 run_program "$dir"
@@ -45,6 +65,24 @@ for name in "${PLANTED_NAMES[@]}"; do
   else
     pass "the planted $name.dll was never loaded"
   fi
+done
+
+answers=$(load plain)
+for name in "${PLANTED_NAMES[@]}"; do
+  answer=$(answer_for "$name" "$answers")
+  expect "control: a plain LoadLibraryW loads the planted $name.dll ($answer)" \
+    "control: a plain LoadLibraryW did not load the planted $name.dll ($answer): Wine ignores the override, and the checks above prove nothing" \
+    grep -q 'dll_loader\.exe' "$control/$name.dll.loaded"
+  rm -f "$control/$name.dll.loaded"
+done
+answers=$(load by-path)
+for name in "${PLANTED_NAMES[@]}"; do
+  answer=$(answer_for "$name" "$answers")
+  expect "without AddDllDirectory: $name.dll comes from the system folder ($answer)" \
+    "without AddDllDirectory: $name.dll: '$answer'" \
+    [ "${answer,,}" = "loaded c:\\windows\\system32\\$name.dll" ]
+  expect "without AddDllDirectory: the planted $name.dll is not loaded" \
+    "without AddDllDirectory: the planted $name.dll was loaded" [ ! -e "$control/$name.dll.loaded" ]
 done
 
 e2e_summary

@@ -14,9 +14,6 @@ if [ -n "${E2E_DPI:-}" ]; then
   trap 'wine_set_dpi 96' EXIT
   wine_set_dpi "$E2E_DPI" || { echo "FAIL Wine's dpi could not be set to $E2E_DPI"; exit 1; }
 fi
-# Wine takes a while to read a changed key map, which typing CJK text makes;
-# longer on a slower machine, as the waits do (E2E_TIME_SCALE).
-export E2E_TYPE_DELAY_MS=$((300 * ${E2E_TIME_SCALE:-1}))
 bash "${@:2}"
 status=$?
 "$WINESERVER" -k 2>/dev/null

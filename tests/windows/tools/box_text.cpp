@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "utf8_output.h"
+
 namespace {
 
 struct Search {
@@ -51,15 +53,6 @@ BOOL CALLBACK FindMessage(HWND child, LPARAM text_address) {
   auto& text = *reinterpret_cast<std::wstring*>(text_address);
   text = TextOf(child);
   return text.empty();
-}
-
-void PrintUtf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                      nullptr, nullptr);
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
 }  // namespace

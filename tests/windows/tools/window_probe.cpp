@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "remote_block.h"
+
 namespace {
 
 // The program's window class.
@@ -28,38 +30,6 @@ std::string ClassOf(HWND window) {
   GetClassNameA(window, name, sizeof name);
   return name;
 }
-
-// A place in another process, for a message whose argument points at memory:
-// Wine passes such pointers on as they are.
-class RemoteBlock {
- public:
-  RemoteBlock(HWND window, std::size_t size) : size_(size) {
-    DWORD process_id = 0;
-    GetWindowThreadProcessId(window, &process_id);
-    process_ =
-        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-  }
-  ~RemoteBlock() {
-    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
-  }
-  RemoteBlock(const RemoteBlock&) = delete;
-  RemoteBlock& operator=(const RemoteBlock&) = delete;
-
-  bool Write(const void* from) {
-    return address_ && WriteProcessMemory(process_, address_, from, size_, nullptr);
-  }
-  bool Read(void* to) const {
-    return address_ && ReadProcessMemory(process_, address_, to, size_, nullptr);
-  }
-  LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
-
- private:
-  std::size_t size_;
-  HANDLE process_ = nullptr;
-  void* address_ = nullptr;
-};
 
 // Asks the window for its size at `dpi`, and moves it there.
 bool ChangeDpi(HWND window, UINT dpi) {
